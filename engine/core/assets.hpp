@@ -1,0 +1,66 @@
+// Registries of sprites, sounds and fonts, loaded from the manifests in content/.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/types.hpp"
+
+namespace eng {
+
+struct SpriteInfo {
+    std::string name;
+    int frames = 1;
+    int width = 0, height = 0;
+    double origin_x = 0, origin_y = 0;
+    Rect box;                 // hit box in sprite pixels, relative to the top-left corner
+    std::string file;         // image under assets/, empty: drawn from shapes
+    Colour colour = c_gray;   // placeholder colour when drawn from shapes
+    bool captured = false;    // made from a captured frame at run time
+    int capture_slot = -1;    // back-end handle of the captured picture
+};
+
+struct SoundInfo {
+    std::string name;
+    int number = 0;
+    std::string file;  // under assets/, empty: a generated placeholder tone
+    bool music = false;
+};
+
+struct FontInfo {
+    std::string name;
+    std::string file;  // a TrueType file path
+    int size = 12;
+    bool bold = false;
+};
+
+class Assets {
+public:
+    // Reads content/sprites.txt, content/sounds.txt and content/fonts.txt from a content folder.
+    // Returns false and fills error on a missing or malformed file.
+    bool load(const std::string& content_dir, std::string* error);
+
+    int add_sprite(SpriteInfo s);
+    int sprite(const std::string& name) const;  // -1 when unknown
+    const SpriteInfo* sprite_info(int id) const;
+    SpriteInfo* sprite_info_mut(int id);
+    int sprite_count() const { return int(sprites_.size()); }
+
+    int add_sound(SoundInfo s);
+    int sound(const std::string& name) const;  // -1 when unknown
+    int sound_by_number(int number) const;     // -1 when unknown
+    const SoundInfo* sound_info(int id) const;
+    int sound_count() const { return int(sounds_.size()); }
+
+    int add_font(FontInfo f);
+    int font(const std::string& name) const;
+    const FontInfo* font_info(int id) const;
+    int font_count() const { return int(fonts_.size()); }
+
+private:
+    std::vector<SpriteInfo> sprites_;
+    std::vector<SoundInfo> sounds_;
+    std::vector<FontInfo> fonts_;
+};
+
+}  // namespace eng
