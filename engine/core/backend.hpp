@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "engine/core/assets.hpp"
 #include "engine/core/draw.hpp"
 #include "engine/core/room.hpp"
 #include "engine/core/types.hpp"
@@ -33,10 +34,13 @@ struct Frame {
     std::array<View, kViewCount> views{};
     int gui_width = 640, gui_height = 480;
     DrawList list;
+    // The picture the window scales: the room, or with views the area their visible ports cover.
+    int picture_width() const;
+    int picture_height() const;
 };
 
 class Audio {
-public:
+  public:
     virtual ~Audio() = default;
     virtual int play(int sound, bool loop, double gain) = 0;  // a new voice each call; -1 when silent
     virtual void stop(int sound) = 0;                         // every voice of that sound
@@ -47,7 +51,7 @@ public:
 };
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
     virtual void poll_input(RawInput& in) = 0;  // start of every frame
     virtual void present(const Frame& f) = 0;   // end of the draw phase
@@ -57,6 +61,9 @@ public:
     virtual Audio& audio() = 0;
     // Keeps a copy of the last presented frame and returns a handle the renderer can draw.
     virtual int capture_last_frame() = 0;
+    virtual void free_capture(int /*handle*/) {}
+    // The game's sprites, sounds and fonts; called by Game before anything is drawn or measured.
+    virtual void set_assets(const Assets* /*assets*/) {}
 };
 
 }  // namespace eng

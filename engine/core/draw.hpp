@@ -11,17 +11,19 @@
 namespace eng {
 
 enum class DrawKind {
-    Sprite,        // sprite, frame, x, y, xscale, yscale, angle, colour (blend), alpha
-    SpritePart,    // sprite drawn stretched over x,y..x2,y2 (backgrounds, captured frames)
-    Text,          // text at x, y with font, halign, valign, xscale, yscale, angle, colours[4], alpha
-    Rect,          // x, y, x2, y2, filled (outline otherwise), colour, alpha
-    RoundRect,     // as Rect, radius; shaded: colours[0] middle, colours[1] rim
-    Line,          // x, y to x2, y2, width
-    Arrow,         // x, y to x2, y2, size (width)
-    Circle,        // x, y, radius, filled
-    HealthBar,     // x, y, x2, y2, amount (0..100) in width; colours[0] back, [1] min, [2] max
-    Particle,      // x, y, radius (size), colour, alpha, shape in frame
-    Gradient,      // rectangle x, y, x2, y2 with colours[0..3] at its corners
+    Sprite,      // sprite, frame, x, y, xscale, yscale, angle, colour (blend), alpha
+    SpritePart,  // sprite drawn stretched over x,y..x2,y2 (backgrounds, captured frames)
+    Text,        // text at x, y with font, halign, valign, xscale, yscale, angle, colours[4], alpha
+    Rect,        // x, y, x2, y2, filled (outline otherwise), colour, alpha
+    RoundRect,   // as Rect, radius; shaded: colours[0] middle, colours[1] rim
+    Line,        // x, y to x2, y2, width
+    Arrow,       // x, y to x2, y2, size (width)
+    Circle,      // x, y, radius, filled
+    HealthBar,   // x, y, x2, y2, amount (0..100) in width; colours[0] back, [1] min, [2] max,
+                 // [3] (and colour) the bar's colour at that amount
+    Particle,    // x, y, radius (size), colour, alpha, shape in frame (0 disk, 1 flare, 2 star,
+                 // 3 streak, 4 smoke, 5 spark, 6 ring); x2, y2 where it was a frame ago
+    Gradient,    // rectangle x, y, x2, y2 with colours[0..3] at its corners
 };
 
 struct DrawCmd {
@@ -50,12 +52,17 @@ struct DrawList {
 };
 
 // Measures text the same way in both back ends (TrueType metrics when the font file is there).
+// font -1 is the game's default font.
 class TextMetrics {
-public:
+  public:
     virtual ~TextMetrics() = default;
     virtual double width(int font, const std::string& line) = 0;
     virtual double line_height(int font) = 0;
 };
+
+// Size of a whole text (all its lines) at scale 1; shared by string_width/height and the renderers.
+double text_width(TextMetrics& m, int font, const std::string& text);
+double text_height(TextMetrics& m, int font, const std::string& text);
 
 // Draw state and calls, GameMaker style: colour, alpha, font and alignment stay set until changed.
 // These act on the current game (see game.hpp) and are meant for draw handlers.
@@ -67,6 +74,8 @@ void draw_set_font(int font);
 int draw_get_font();
 void draw_set_halign(HAlign h);
 void draw_set_valign(VAlign v);
+HAlign draw_get_halign();
+VAlign draw_get_valign();
 
 void draw_sprite(int sprite, double frame, double x, double y);
 void draw_sprite_ext(int sprite, double frame, double x, double y, double xscale, double yscale, double angle,
@@ -74,11 +83,13 @@ void draw_sprite_ext(int sprite, double frame, double x, double y, double xscale
 void draw_sprite_stretched(int sprite, double frame, double x, double y, double w, double h);
 void draw_text(double x, double y, const std::string& text);
 void draw_text_ext(double x, double y, const std::string& text, double xscale, double yscale, double angle);
+// Corner colours top-left, top-right, bottom-right, bottom-left.
 void draw_text_colour(double x, double y, const std::string& text, Colour c1, Colour c2, Colour c3, Colour c4,
                       double alpha);
 void draw_text_transformed_colour(double x, double y, const std::string& text, double xscale, double yscale,
                                   double angle, Colour c1, Colour c2, Colour c3, Colour c4, double alpha);
 void draw_rectangle(double x1, double y1, double x2, double y2, bool outline);
+// Corner colours top-left, top-right, bottom-right, bottom-left.
 void draw_rectangle_colour(double x1, double y1, double x2, double y2, Colour c1, Colour c2, Colour c3,
                            Colour c4, bool outline);
 void draw_roundrect(double x1, double y1, double x2, double y2, bool outline, double radius = 8);
@@ -90,6 +101,8 @@ void draw_arrow(double x1, double y1, double x2, double y2, double size);
 void draw_circle(double x, double y, double r, bool outline);
 void draw_healthbar(double x1, double y1, double x2, double y2, double amount, Colour back, Colour mincol,
                     Colour maxcol);
+// A colour between two, t in 0..1.
+Colour merge_colour(Colour a, Colour b, double t);
 
 // Text size with "#" and CR LF as line breaks, at scale 1, in the current font.
 double string_width(const std::string& text);

@@ -22,12 +22,14 @@ enum class EffectSize { Small, Medium, Large };
 struct Input {
     RawInput raw;
     double mouse_x = 0, mouse_y = 0;  // room coordinates
+    int mouse_view = -1;              // the view under the pointer, -1 without views
     bool key_down(Key k) const;
     bool key_pressed(Key k) const;
+    bool key_released(Key k) const;
 };
 
 class Game {
-public:
+  public:
     Game(Backend& backend, Services services, Assets assets);
     ~Game();
     static Game* current();  // the game whose frame runs (or the last one made)
@@ -36,6 +38,8 @@ public:
     int add_room(RoomDef def);
     int room_id(const std::string& name) const;  // -1 when unknown
     const RoomDef& room_def(int id) const;
+    RoomDef& room_def(int id);  // changes apply from the next entry into that room
+    void room_set_view(int room, int i, const View& v);
     int room() const { return room_; }
     int room_width() const { return room_w_; }
     int room_height() const { return room_h_; }
@@ -50,11 +54,14 @@ public:
     void set_views_enabled(bool on) { views_enabled_ = on; }
     Colour& room_colour() { return room_colour_; }
 
-    // Enters the first room (the first added) and runs the game-start event.
+    // Enters the first room (the first added) and runs the game-start event. run_frame starts the game
+    // itself when start was not called.
     void start();
+    bool started() const { return started_; }
     void run_frame();
     void run_frames(int n);
-    long long frame() const { return frame_; }
+    void run();                                 // frames until the game ends or the window is closed
+    long long frame() const { return frame_; }  // the running frame; 1 is the first
 
     // Instances
     template <class T>
@@ -66,12 +73,20 @@ public:
     template <class T>
     int count() const;
     template <class T>
-    bool exists() const { return first<T>() != nullptr; }
+    bool exists() const {
+        return first<T>() != nullptr;
+    }
     template <class T>
     T* at_point(double px, double py) const;  // first whose box holds the point
     template <class T>
-    T* nearest(double px, double py) const;
-    // Replaces old by a new T at the same point; old's destroy handler runs only when run_events.
+    T* exactly_at(double px, double py) const;  // first standing exactly on the point
+    template <class T>
+    T* nearest(double px, double py) const;  // by distance of positions
+    // First T other than self whose box meets self's box moved to (px, py).
+    template <class T>
+    T* place_meeting(const Instance& self, double px, double py) const;
+    // Replaces old by a new T at the same point (its create handler runs); old's destroy handler runs
+    // only when run_events. The caller hands over whatever else should carry over.
     template <class T>
     T* change(Instance* old, bool run_events = false);
     template <class T>
@@ -82,6 +97,7 @@ public:
 
     // Deactivation: frozen instances get no events and are invisible to queries.
     std::vector<int> deactivate_all();  // ids of those deactivated, in creation order
+    void deactivate(Instance* inst);
     void activate(int id);
     void activate(const std::vector<int>& ids);
 
@@ -92,10 +108,14 @@ public:
     // Services
     Services& services() { return services_; }
     Assets& assets() { return assets_; }
+    const Assets& assets() const { return assets_; }
     Backend& backend() { return backend_; }
     Audio& audio() { return backend_.audio(); }
+    Random& random();  // the seeded source of the services, or the engine's own
     const Input& input() const { return input_; }
-    void io_clear();  // forget this frame's presses, releases and keys
+    // Forgets this frame's presses, releases and keys; a button or key still held counts again only
+    // once it was let go.
+    void io_clear();
 
     // Screen layer size (defaults to the window picture, 640x480)
     void display_set_gui_size(int w, int h);
@@ -108,6 +128,7 @@ public:
 
     // Particle effects by preset.
     void effect_create(EffectKind kind, EffectSize size, double x, double y, Colour c, bool above);
+    int particle_count() const { return int(particles_.size()); }
 
     // The draw list of the frame being drawn, and the last finished one.
     DrawList& draw_list() { return draw_list_; }
@@ -125,20 +146,48 @@ public:
     };
     DrawState& draw_state() { return draw_state_; }
 
-    // Runs every instance's screen-layer drawing now (for a pause picture), then captures.
+    // For a pause picture: our frames always carry the screen layer, so the last frame already shows
+    // it; before the first frame this draws one (without presenting it) so there is something to capture.
     void draw_gui_now();
 
-private:
+    // Every instance of a type ever made and not yet freed, frozen and destroyed ones included, in
+    // creation order (the queries filter it).
+    template <class T>
+    const std::vector<Instance*>& type_list() const {
+        return type_list(detail::type_slot<T>(), &detail::is_a<T>);
+    }
+    const std::vector<Instance*>& type_list(int slot, bool (*matches)(const Instance*)) const;
+
+  private:
     Instance* adopt(std::unique_ptr<Instance> inst, double x, double y);
-    void enter_room(int id);
+    void enter_room(int id, bool game_start);
     void leave_room();
     void finish_frame();
-    template <class T>
-    static bool is(const Instance* i) {
-        return dynamic_cast<const T*>(i) != nullptr;
-    }
+    void free_destroyed();
+    void phase_events();
+    void phase_timers();
+    void phase_input();
+    void phase_draw(bool present);
+    void draw_scene(int view);
+    void draw_backgrounds(bool foreground, int view);
+    void step_particles();
+    void draw_particles(bool above);
+    void read_input();
+    Instance* find_any(int id) const;
 
-    struct Particle;
+    struct Particle {
+        double x = 0, y = 0, vx = 0, vy = 0, gravity = 0;
+        double size = 1, grow = 0, alpha = 1, fade = 0;
+        Colour colour = c_white;
+        int shape = 0, life = 0;
+        bool above = true;
+    };
+    struct TypeCache {
+        bool built = false;
+        bool (*matches)(const Instance*) = nullptr;
+        std::vector<Instance*> list;
+    };
+    enum class Pending { None, Goto, RoomRestart, GameRestart, End };
     Backend& backend_;
     Services services_;
     Assets assets_;
@@ -149,18 +198,28 @@ private:
     std::array<View, kViewCount> views_{};
     bool views_enabled_ = false;
     int pending_room_ = -1;
-    bool pending_restart_ = false, pending_room_restart_ = false, ended_ = false;
+    Pending pending_ = Pending::None;
+    bool ended_ = false;
     long long frame_ = 0;
     int next_id_ = 100000;
     std::vector<std::unique_ptr<Instance>> insts_;  // creation order; freed at frame end
     Input input_;
-    bool input_cleared_ = false;
+    bool held_suppressed_ = false;
+    std::vector<Key> keys_suppressed_;
     int gui_w_ = 640, gui_h_ = 480;
     DrawList draw_list_;
     Frame last_frame_;
     DrawState draw_state_;
     std::vector<Particle> particles_;
     bool started_ = false;
+    bool health_armed_ = true;
+    bool in_frame_ = false;
+    int destroyed_pending_ = 0;
+    mutable std::vector<TypeCache> caches_;
+    std::vector<Instance*> order_;  // scratch: draw order
+    std::vector<int> free_capture_sprites_;
+    std::unique_ptr<Random> own_random_;
+    friend class Instance;
 };
 
 // ---- templates
@@ -172,31 +231,38 @@ T* Game::create(double x, double y) {
 
 template <class T>
 T* Game::first() const {
-    for (auto& p : insts_)
-        if (p->active() && is<T>(p.get())) return static_cast<T*>(p.get());
+    for (Instance* p : type_list<T>())
+        if (p->active()) return static_cast<T*>(p);
     return nullptr;
 }
 
 template <class T>
 std::vector<T*> Game::all() const {
     std::vector<T*> out;
-    for (auto& p : insts_)
-        if (p->active() && is<T>(p.get())) out.push_back(static_cast<T*>(p.get()));
+    for (Instance* p : type_list<T>())
+        if (p->active()) out.push_back(static_cast<T*>(p));
     return out;
 }
 
 template <class T>
 int Game::count() const {
     int n = 0;
-    for (auto& p : insts_)
-        if (p->active() && is<T>(p.get())) ++n;
+    for (Instance* p : type_list<T>())
+        if (p->active()) ++n;
     return n;
 }
 
 template <class T>
 T* Game::at_point(double px, double py) const {
-    for (auto& p : insts_)
-        if (p->active() && is<T>(p.get()) && p->bbox().contains(px, py)) return static_cast<T*>(p.get());
+    for (Instance* p : type_list<T>())
+        if (p->active() && p->bbox().contains(px, py)) return static_cast<T*>(p);
+    return nullptr;
+}
+
+template <class T>
+T* Game::exactly_at(double px, double py) const {
+    for (Instance* p : type_list<T>())
+        if (p->active() && p->x == px && p->y == py) return static_cast<T*>(p);
     return nullptr;
 }
 
@@ -204,27 +270,39 @@ template <class T>
 T* Game::nearest(double px, double py) const {
     T* best = nullptr;
     double bd = 0;
-    for (auto& p : insts_) {
-        if (!p->active() || !is<T>(p.get())) continue;
+    for (Instance* p : type_list<T>()) {
+        if (!p->active()) continue;
         double dx = p->x - px, dy = p->y - py, d = dx * dx + dy * dy;
-        if (!best || d < bd) best = static_cast<T*>(p.get()), bd = d;
+        if (!best || d < bd) best = static_cast<T*>(p), bd = d;
     }
     return best;
 }
 
 template <class T>
+T* Game::place_meeting(const Instance& self, double px, double py) const {
+    Rect box = self.bbox_at(px, py);
+    if (box.empty()) return nullptr;
+    for (Instance* p : type_list<T>())
+        if (p != &self && p->active() && box.overlaps(p->bbox())) return static_cast<T*>(p);
+    return nullptr;
+}
+
+template <class T>
 T* Game::change(Instance* old, bool run_events) {
     double ox = old->x, oy = old->y;
-    if (run_events)
+    if (run_events) {
         old->destroy();
-    else
+    } else if (!old->destroyed_) {
         old->destroyed_ = true;
+        ++destroyed_pending_;
+    }
     return create<T>(ox, oy);
 }
 
 template <class T>
 void Game::with_all(const std::function<void(T&)>& fn) const {
-    for (T* t : all<T>()) fn(*t);
+    for (T* t : all<T>())
+        if (t->active()) fn(*t);
 }
 
 template <class T>

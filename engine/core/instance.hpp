@@ -12,13 +12,28 @@
 namespace eng {
 
 class Game;
+class Instance;
 struct Path;
 struct Timeline;
 
 constexpr int kTimerCount = 12;
 
+namespace detail {
+// Each queried type gets a small number once, so the game can keep a list of its instances.
+int next_type_slot();
+template <class T>
+int type_slot() {
+    static const int slot = next_type_slot();
+    return slot;
+}
+template <class T>
+bool is_a(const Instance* i) {
+    return dynamic_cast<const T*>(i) != nullptr;
+}
+}  // namespace detail
+
 class Instance {
-public:
+  public:
     Instance();
     virtual ~Instance();
     Instance(const Instance&) = delete;
@@ -58,13 +73,16 @@ public:
     double gravity = 0, gravity_direction = 270, friction = 0;
 
     // Paths: follow a polyline at path_speed (pixels a frame); stop at the end and get on_path_end.
+    // The path is copied. Absolute: the polyline is in room coordinates and the instance jumps to its
+    // start; relative: the polyline is moved so that its first point lies at the instance.
     void path_start(const Path& path, double spd, bool absolute = true);
     void path_end();
     bool on_path() const { return path_ != nullptr; }
     double path_position = 0;  // 0..1 along the path
     double path_speed = 0;
 
-    // Timelines: moments in frames from the start; each runs once; no loop.
+    // Timelines: moments in frames from the start; each runs once; no loop. Moment 0 runs just before
+    // the instance's next step, moment k k frames later. The timeline is copied.
     void timeline_start(const Timeline& tl);
     void timeline_stop();
     int timeline_position() const { return timeline_pos_; }
@@ -72,16 +90,20 @@ public:
 
     // Countdown timers. set_timer(k, n): fires n frames after the frame it was set in; n <= 0 switches off.
     void set_timer(int k, int frames);
-    int timer(int k) const;  // remaining count, -1 when off
+    int timer(int k) const;  // remaining count, -1 when off; frozen instances keep theirs
 
     // Hit box in room coordinates (from the sprite's box, origin and scale); empty without a sprite.
     Rect bbox() const;
+    Rect bbox_at(double px, double py) const;  // the box if the instance stood at (px, py)
+    double distance_to_object(const Instance& o) const { return bbox().distance(o.bbox()); }
+    double distance_to_point(double px, double py) const { return bbox().distance(px, py); }
 
-    // Collisions: handler runs every frame while this box overlaps one of T's.
+    // Collisions: handler runs every frame while this box overlaps one of T's (registration order).
     template <class T>
     void on_collision_with(std::function<void(T&)> fn) {
-        collisions_.push_back(Collision{[](Instance* i) { return dynamic_cast<T*>(i) != nullptr; },
-                                        [fn](Instance& o) { fn(static_cast<T&>(o)); }});
+        collisions_.push_back(Collision{detail::type_slot<T>(), &detail::is_a<T>,
+                                        std::make_shared<std::function<void(Instance&)>>(
+                                            [fn = std::move(fn)](Instance& o) { fn(static_cast<T&>(o)); })});
     }
 
     // Event handlers; every one defaults to nothing but draw, which draws the sprite.
@@ -113,14 +135,18 @@ public:
 
     void draw_self() const;
 
-private:
+  private:
     friend class Game;
     struct Collision {
-        bool (*matches)(Instance*);
-        std::function<void(Instance&)> handler;
+        int slot;
+        bool (*matches)(const Instance*);
+        std::shared_ptr<std::function<void(Instance&)>> handler;
     };
     void update_from_components();
     void update_from_vector();
+    void step_motion();
+    void step_path();
+    void step_timeline();
 
     Game* game_ = nullptr;
     int id_ = 0;
@@ -130,12 +156,16 @@ private:
     double speed_ = 0, direction_ = 0, hspeed_ = 0, vspeed_ = 0;
     std::array<int, kTimerCount> timers_{};
     std::array<long long, kTimerCount> timer_set_frame_{};
-    const Path* path_ = nullptr;
+    std::shared_ptr<const Path> path_;
     bool path_absolute_ = true;
     double path_ox_ = 0, path_oy_ = 0;
-    const Timeline* timeline_ = nullptr;
+    std::shared_ptr<const Timeline> timeline_;
     int timeline_pos_ = 0;
     std::vector<Collision> collisions_;
+    // The last box worked out and what it was worked out from; collisions ask for it often.
+    mutable Rect box_cache_;
+    mutable double box_x_ = 0, box_y_ = 0, box_xs_ = 0, box_ys_ = 0;
+    mutable int box_sprite_ = -2;
 };
 
 struct Path {

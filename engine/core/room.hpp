@@ -44,7 +44,7 @@ struct RoomDef {
     std::array<Background, kLayerCount> backgrounds{};
     bool views_enabled = false;
     std::array<View, kViewCount> views{};
-    std::vector<Placed> instances;  // created in this order on entry
+    std::vector<Placed> instances;             // created in this order on entry
     std::function<void(Game&)> creation_code;  // runs after the placed instances' creates
 
     template <class T>

@@ -1,6 +1,7 @@
 // Small value types shared by every part of the engine.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -22,7 +23,38 @@ constexpr Colour make_colour(int r, int g, int b) {
 struct Rect {
     double x = 0, y = 0, w = 0, h = 0;
     bool contains(double px, double py) const { return px >= x && py >= y && px < x + w && py < y + h; }
+    bool empty() const { return w <= 0 || h <= 0; }
+    // Touching edges do not count: two boxes side by side are not in contact.
+    bool overlaps(const Rect& o) const {
+        return !empty() && !o.empty() && x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h;
+    }
+    // Gap between two boxes (0 when they overlap or touch).
+    double distance(const Rect& o) const {
+        double dx = std::fmax(0.0, std::fmax(o.x - (x + w), x - (o.x + o.w)));
+        double dy = std::fmax(0.0, std::fmax(o.y - (y + h), y - (o.y + o.h)));
+        return std::sqrt(dx * dx + dy * dy);
+    }
+    double distance(double px, double py) const {
+        double dx = std::fmax(0.0, std::fmax(x - px, px - (x + w)));
+        double dy = std::fmax(0.0, std::fmax(y - py, py - (y + h)));
+        return std::sqrt(dx * dx + dy * dy);
+    }
 };
+
+// Angles in degrees, 0 = right, 90 = up (screen y grows downward). Multiples of 90 are exact so that
+// units moving straight stay on whole pixels.
+double dcos(double deg);
+double dsin(double deg);
+double point_direction(double x1, double y1, double x2, double y2);  // 0..360
+inline double point_distance(double x1, double y1, double x2, double y2) {
+    return std::hypot(x2 - x1, y2 - y1);
+}
+inline double lengthdir_x(double len, double dir) {
+    return len * dcos(dir);
+}
+inline double lengthdir_y(double len, double dir) {
+    return -len * dsin(dir);
+}
 
 // Keys the game reacts to. Backspace is the game's Back key.
 enum class Key { None, Escape, Backspace, Enter, KP_Add, KP_Subtract, Left, Right, Up, Down, Space };

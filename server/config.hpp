@@ -1,0 +1,50 @@
+// The server's settings: defaults, then the optional config file, then the command-line flags.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace kvs {
+
+struct ServerConfig {
+    std::string listen = "127.0.0.1";
+    int port = 8642;
+    std::filesystem::path data_dir = "korvandel-data";
+    // The shared request token every body carries as "hash".
+    std::string token = "kvgat3watch";
+    // The base address handed out by getKorvandelURL.php and used in mailed links; empty means
+    // http://<listen>:<port> (127.0.0.1 when listening on every address).
+    std::string public_url;
+    // Version policy: the current client version answers "0"; older ones "1", or "2" below the minimum.
+    std::string version_current = "1.1..94";
+    std::string version_minimum;
+    // Worker threads of the HTTP pool.
+    int threads = 32;
+    // Requests per device key: a burst, then so many a second.
+    double rate_burst = 20;
+    double rate_per_second = 5;
+    // A key may bring at most this many new player ids into the game.
+    int max_players_per_key = 10;
+    // Help pages; empty means the file that ships with the server.
+    std::filesystem::path help_pages;
+    // Log one line per request (path, status, time; never bodies or headers).
+    bool access_log = false;
+    // Mail: SMTP through libcurl when smtp_url is set, else files in <data>/mail/.
+    std::string smtp_url;
+    std::string smtp_user;
+    std::string smtp_password;
+    std::string mail_from = "korvandel@localhost";
+    // How long a log-in confirmation link works, and how soon a second one may be mailed.
+    int login_link_hours = 24;
+    int login_mail_gap_minutes = 10;
+
+    std::string effective_public_url(int bound_port) const;
+    std::filesystem::path effective_help_pages() const;
+};
+
+// Reads "key = value" lines ("#" or ";" start a comment line) over cfg. On a bad line or an unknown
+// key it returns a message naming the line; nullopt on success.
+std::optional<std::string> load_config_file(const std::filesystem::path& file, ServerConfig& cfg);
+
+}  // namespace kvs

@@ -1,0 +1,128 @@
+// E-mail registration and log-in; a log-in on a new device waits for the mailed link.
+#include <nlohmann/json.hpp>
+
+#include "server/http/request_context.hpp"
+#include "server/rules/validate.hpp"
+
+namespace kvs {
+
+namespace {
+
+using proto::Ep;
+
+constexpr const char* kLinkSent =
+    "My Lord, we sent a confirmation link to your Email.#Open it, then log in again on this device.";
+constexpr const char* kNoAccount = "No account is registered with this Email.";
+constexpr std::int64_t kHourMs = 3'600'000;
+
+Reply json(const nlohmann::ordered_json& j) {
+    return Reply{j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)};
+}
+
+Reply login_answer(const std::string& pid, const std::string& msg, const std::string& email) {
+    nlohmann::ordered_json j;
+    j["resp"] = "OK";
+    j["pid"] = pid;
+    j["msg"] = msg;
+    j["email"] = email;
+    return json(j);
+}
+
+Reply save_registration(RequestContext& ctx) {
+    auto email = normalize_email(ctx.get("email"));
+    const std::string& pid = ctx.get("pid");
+    if (!email) return ctx.refuse();
+    bool ok = ctx.server.storage.write([&](StorageTx& tx) {
+        if (!act_as(ctx, tx, pid)) return false;
+        auto holder = tx.player_by_email(*email);
+        if (holder && holder->id != pid) return false;  // somebody else's address
+        auto p = tx.player(pid);
+        if (!p) return false;
+        p->email = *email;
+        tx.put_player(*p);
+        return true;
+    });
+    return ok ? ok_reply() : ctx.refuse();
+}
+
+MailMessage link_mail(const std::string& to, const std::string& link, int hours) {
+    MailMessage m;
+    m.to = to;
+    m.subject = "Korvandel: confirm your log-in";
+    m.body = "My Lord,\r\n\r\n"
+             "someone asked to play your Korvandel account on another device. If it was you, open this link:\r\n\r\n" +
+             link +
+             "\r\n\r\n"
+             "then log in again on that device. The link works once, for " +
+             std::to_string(hours) +
+             " hours.\r\n"
+             "If it was not you, ignore this mail: nothing changes.\r\n";
+    return m;
+}
+
+Reply override_player(RequestContext& ctx) {
+    auto email = normalize_email(ctx.get("email"));
+    if (!email || !ctx.keyed()) return ctx.refuse();
+    const ServerConfig& cfg = ctx.server.cfg;
+    Reply answer;
+    bool ok = ctx.server.storage.write([&](StorageTx& tx) {
+        auto p = tx.player_by_email(*email);
+        if (!p) {
+            answer = login_answer("", kNoAccount, *email);
+            return true;
+        }
+        if (tx.key_owns(ctx.key.hash, p->id)) {
+            answer = login_answer(p->id, "", *email);
+            return true;
+        }
+        answer = login_answer("", kLinkSent, *email);
+        // One mail per device and gap: repeated log-ins must not flood the owner's inbox.
+        auto last = tx.newest_login_link(p->id, ctx.key.hash);
+        std::int64_t gap = std::int64_t{cfg.login_mail_gap_minutes} * 60'000;
+        if (last && !last->used && last->expires_ms > ctx.now_ms && ctx.now_ms - last->sent_ms < gap) return true;
+        tx.drop_expired_login_links(ctx.now_ms);
+        std::string token = random_hex(32);
+        LoginLink l;
+        l.token_hash = sha256_hex(token);
+        l.player_id = p->id;
+        l.key_hash = ctx.key.hash;
+        l.sent_ms = ctx.now_ms;
+        l.expires_ms = ctx.now_ms + cfg.login_link_hours * kHourMs;
+        tx.put_login_link(l);
+        std::string link = ctx.server.public_url + std::string(kConfirmLoginPath) + "?token=" + token;
+        // Without the mail the link is useless: keep nothing.
+        return ctx.server.mailer.send(link_mail(*email, link, cfg.login_link_hours));
+    });
+    return ok ? answer : ctx.refuse();
+}
+
+bool hex64(std::string_view s) {
+    if (s.size() != 64) return false;
+    for (char c : s)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+}  // namespace
+
+Reply confirm_login(ServerParts& s, std::string_view token) {
+    const std::int64_t now = s.clock.now_ms();
+    bool ok = hex64(token) && s.storage.write([&](StorageTx& tx) {
+        auto l = tx.login_link(sha256_hex(token));
+        if (!l || l->used || l->expires_ms <= now) return false;
+        tx.bind_key(l->key_hash, l->player_id, now);
+        l->used = true;
+        tx.put_login_link(*l);
+        return true;
+    });
+    if (ok)
+        return Reply{"Korvandel: your device is now linked to your account. Log in again in the game, my Lord.\n"};
+    return Reply{"Korvandel: this link is not valid (any more).\n", 404};
+}
+
+void add_account_handlers(HandlerTable& t) {
+    t[Ep::saveRegistration] = save_registration;
+    t[Ep::overridePlayer] = override_player;
+}
+
+}  // namespace kvs

@@ -1,0 +1,226 @@
+#include "server/http/game_server.hpp"
+
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <stdexcept>
+#include <thread>
+
+#include "protocol/endpoints.hpp"
+#include "protocol/form.hpp"
+#include "server/http/identity.hpp"
+#include "server/http/rate_limiter.hpp"
+#include "server/http/request_context.hpp"
+#include "server/rules/help_pages.hpp"
+#include "server/rules/validate.hpp"
+#include "server/rules/version_policy.hpp"
+#include "server/storage/sqlite/sqlite_storage.hpp"
+
+namespace kvs {
+
+namespace {
+
+constexpr std::size_t kMaxBody = 64 * 1024;
+// Callers without a device key (start-up lookups, the IP echo) share their address's bucket, so it
+// is roomier than a key's.
+constexpr double kAddressFactor = 10;
+
+constexpr std::string_view kPrefix = proto::kPathPrefix;
+
+const char* content_type(proto::ReplyKind k) {
+    return k == proto::ReplyKind::JsonOk || k == proto::ReplyKind::FireAndForget ? "application/json"
+                                                                                  : "text/plain; charset=utf-8";
+}
+
+// Only these read no player's state, so a client may ask them before it has a key.
+bool needs_key(proto::Ep id) {
+    return id != proto::Ep::getKorvandelURL && id != proto::Ep::getupdateid && id != proto::Ep::getPage;
+}
+
+// The path after "/Korvandel/" as the table knows it: exact first, then with repeated slashes folded.
+const proto::Endpoint* route(std::string_view rest) {
+    if (const proto::Endpoint* ep = proto::find_endpoint(rest)) return ep;
+    std::string folded;
+    for (char c : rest)
+        if (c != '/' || (!folded.empty() && folded.back() != '/')) folded += c;
+    if (const proto::Endpoint* ep = proto::find_endpoint(folded)) return ep;
+    return proto::find_endpoint("/" + folded);
+}
+
+HelpPages load_pages(const ServerConfig& cfg) {
+    std::string error;
+    auto pages = HelpPages::load(cfg.effective_help_pages(), &error);
+    if (!pages) throw std::runtime_error(error);
+    return *pages;
+}
+
+std::filesystem::path prepare_data_dir(const std::filesystem::path& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec || !std::filesystem::is_directory(dir))
+        throw std::runtime_error("cannot create the data folder " + dir.string());
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, ec);
+    return dir;
+}
+
+}  // namespace
+
+struct GameServer::Impl {
+    ServerConfig cfg;
+    std::shared_ptr<Clock> clock;
+    std::unique_ptr<Storage> storage;
+    std::unique_ptr<Mailer> mailer;
+    HelpPages pages;
+    VersionPolicy versions;
+    RateLimiter key_limiter;
+    RateLimiter address_limiter;
+    HandlerTable handlers;
+    httplib::Server http;
+    std::unique_ptr<ServerParts> parts;
+    std::thread thread;
+    std::atomic<bool> served{false};
+    int port = -1;
+
+    Impl(ServerConfig c, std::shared_ptr<Clock> clk, std::unique_ptr<Mailer> m)
+        : cfg(std::move(c)),
+          clock(clk ? std::move(clk) : std::make_shared<SystemClock>()),
+          storage(open_sqlite_storage(prepare_data_dir(cfg.data_dir) / "korvandel.db")),
+          mailer(m ? std::move(m) : make_mailer(cfg, cfg.data_dir / "mail")),
+          pages(load_pages(cfg)),
+          versions(cfg.version_current, cfg.version_minimum),
+          key_limiter(cfg.rate_burst, cfg.rate_per_second),
+          address_limiter(cfg.rate_burst * kAddressFactor, cfg.rate_per_second * kAddressFactor) {
+        add_village_handlers(handlers);
+        add_account_handlers(handlers);
+        add_info_handlers(handlers);
+        setup_http();
+    }
+
+    void setup_http() {
+        const int threads = cfg.threads;
+        http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+        http.set_payload_max_length(kMaxBody);
+        http.set_keep_alive_max_count(1000);
+        http.set_keep_alive_timeout(2);
+        http.set_read_timeout(10, 0);
+        http.set_write_timeout(10, 0);
+
+        http.Get("/ip", [this](const httplib::Request& req, httplib::Response& res) {
+            if (!address_limiter.allow("a" + req.remote_addr, clock->now_ms())) {
+                res.status = 429;
+                return;
+            }
+            res.set_content(req.remote_addr, "text/plain; charset=utf-8");
+        });
+        http.Get(std::string(kConfirmLoginPath), [this](const httplib::Request& req, httplib::Response& res) {
+            if (!address_limiter.allow("a" + req.remote_addr, clock->now_ms())) {
+                res.status = 429;
+                return;
+            }
+            Reply r = guarded([&] { return confirm_login(*parts, req.get_param_value("token")); });
+            res.status = r.status;
+            res.set_content(r.body, "text/plain; charset=utf-8");
+        });
+        http.Post("/Korvandel/.*", [this](const httplib::Request& req, httplib::Response& res) {
+            const proto::Endpoint* ep = route(std::string_view(req.path).substr(kPrefix.size()));
+            if (!ep) {
+                res.status = 404;
+                return;
+            }
+            Reply r = guarded([&] { return dispatch(*ep, req); });
+            res.status = r.status;
+            res.set_content(r.body, content_type(ep->reply));
+        });
+        // A body over the cap is never read; the caller still gets the endpoint's refusal.
+        http.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
+            if (res.status != 413 || !req.path.starts_with(kPrefix)) return;
+            if (const proto::Endpoint* ep = route(std::string_view(req.path).substr(kPrefix.size())))
+                res.set_content(std::string(ep->refusal), content_type(ep->reply));
+        });
+        if (cfg.access_log) {
+            // Path and status only: bodies carry player data, headers the device key.
+            http.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+                std::fprintf(stderr, "%s %s %d\n", req.method.c_str(), req.path.c_str(), res.status);
+            });
+        }
+    }
+
+    template <class F>
+    Reply guarded(F&& f) {
+        try {
+            return f();
+        } catch (const std::exception& e) {
+            // Storage messages name tables and SQLite errors, never values.
+            std::fprintf(stderr, "korvandel-server: %s\n", e.what());
+            return Reply{"", 500};
+        }
+    }
+
+    Reply dispatch(const proto::Endpoint& ep, const httplib::Request& req) {
+        RequestContext ctx{*parts, ep, {}, caller_key(req.get_header_value("Authorization")), clock->now_ms()};
+        if (ctx.key.state == CallerKey::State::Invalid) return ctx.refuse();
+        bool allowed = ctx.keyed() ? key_limiter.allow("k" + ctx.key.hash, ctx.now_ms)
+                                   : address_limiter.allow("a" + req.remote_addr, ctx.now_ms);
+        if (!allowed) return ctx.refuse();
+        ctx.form = proto::parse_form(req.body);
+        if (!same_secret(ctx.get("hash"), cfg.token)) return ctx.refuse();
+        if (needs_key(ep.id) && !ctx.keyed()) return ctx.refuse();
+        auto h = handlers.find(ep.id);
+        // Endpoints whose rules are not built yet refuse, in the form their readers expect.
+        if (h == handlers.end()) return ctx.refuse();
+        return h->second(ctx);
+    }
+};
+
+GameServer::GameServer(ServerConfig cfg, std::shared_ptr<Clock> clock, std::unique_ptr<Mailer> mailer)
+    : impl_(std::make_unique<Impl>(std::move(cfg), std::move(clock), std::move(mailer))) {}
+
+GameServer::~GameServer() { stop(); }
+
+bool GameServer::bind() {
+    Impl& s = *impl_;
+    if (s.cfg.port == 0) {
+        s.port = s.http.bind_to_any_port(s.cfg.listen);
+    } else {
+        s.port = s.http.bind_to_port(s.cfg.listen, s.cfg.port) ? s.cfg.port : -1;
+    }
+    if (s.port <= 0) return false;
+    s.parts = std::make_unique<ServerParts>(ServerParts{s.cfg, *s.clock, *s.storage, *s.mailer, s.pages, s.versions,
+                                                        s.cfg.effective_public_url(s.port)});
+    return true;
+}
+
+void GameServer::serve() { impl_->http.listen_after_bind(); }
+
+bool GameServer::start() {
+    if (!bind()) return false;
+    impl_->served = false;
+    impl_->thread = std::thread([this] {
+        serve();
+        impl_->served = true;
+    });
+    // stop() only reaches a server that runs, so wait for the accept loop.
+    while (!impl_->http.is_running() && !impl_->served) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return true;
+}
+
+void GameServer::stop() {
+    if (!impl_) return;
+    impl_->http.stop();
+    if (impl_->thread.joinable()) impl_->thread.join();
+}
+
+int GameServer::port() const { return impl_->port; }
+
+const std::string& GameServer::public_url() const {
+    static const std::string none;
+    return impl_->parts ? impl_->parts->public_url : none;
+}
+
+Storage& GameServer::storage() { return *impl_->storage; }
+
+const ServerConfig& GameServer::config() const { return impl_->cfg; }
+
+}  // namespace kvs

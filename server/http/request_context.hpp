@@ -1,0 +1,73 @@
+// What a handler gets: the parsed body, the caller's key and the server's shared parts.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "protocol/endpoints.hpp"
+#include "server/clock.hpp"
+#include "server/config.hpp"
+#include "server/http/identity.hpp"
+#include "server/mail/mailer.hpp"
+#include "server/rules/help_pages.hpp"
+#include "server/rules/version_policy.hpp"
+#include "server/storage/storage.hpp"
+
+namespace kvs {
+
+// The parts every handler may use; owned by the GameServer.
+struct ServerParts {
+    const ServerConfig& cfg;
+    const Clock& clock;
+    Storage& storage;
+    Mailer& mailer;
+    const HelpPages& pages;
+    const VersionPolicy& versions;
+    std::string public_url;
+};
+
+struct Reply {
+    std::string body;
+    int status = 200;
+};
+
+struct RequestContext {
+    ServerParts& server;
+    const proto::Endpoint& ep;
+    std::map<std::string, std::string> form;
+    CallerKey key;
+    std::int64_t now_ms = 0;
+
+    // The value of a body key; "" when the body lacks it.
+    const std::string& get(const std::string& k) const;
+    bool has(const std::string& k) const { return form.count(k) != 0; }
+    Reply refuse() const { return Reply{std::string(ep.refusal)}; }
+    bool keyed() const { return key.state == CallerKey::State::Valid; }
+};
+
+using Handler = std::function<Reply(RequestContext&)>;
+using HandlerTable = std::unordered_map<proto::Ep, Handler>;
+
+// Inside a write transaction: may the caller act as player pid? A pid nobody has used yet becomes
+// the caller's, as a new player with the default main village (unless the key brought in too many).
+bool act_as(RequestContext& ctx, StorageTx& tx, std::string_view pid);
+
+// {"resp":"OK"}, the acknowledgement of every upload and report.
+Reply ok_reply();
+
+// The handlers of each area register themselves here.
+void add_village_handlers(HandlerTable& t);
+void add_account_handlers(HandlerTable& t);
+void add_info_handlers(HandlerTable& t);
+
+// Where a mailed log-in link points (a GET with ?token=...); not a game endpoint.
+inline constexpr std::string_view kConfirmLoginPath = "/Korvandel/Player/confirmLogin.php";
+
+// The page a mailed log-in link opens: binds the link's device key to its player once.
+Reply confirm_login(ServerParts& s, std::string_view token);
+
+}  // namespace kvs

@@ -1,0 +1,122 @@
+// Village uploads and downloads, and the daily chest.
+#include <nlohmann/json.hpp>
+
+#include "server/http/request_context.hpp"
+#include "server/rules/daily_reward.hpp"
+#include "server/rules/gold_mine.hpp"
+#include "server/rules/validate.hpp"
+#include "server/rules/village_settle.hpp"
+#include "server/rules/village_upload.hpp"
+
+namespace kvs {
+
+namespace {
+
+using proto::Ep;
+
+int village_of(Ep id) {
+    switch (id) {
+        case Ep::sendVillage2Info: return 2;
+        case Ep::sendVillage3Info: return 3;
+        case Ep::sendVillage4Info: return 4;
+        default: return 1;
+    }
+}
+
+Reply send_village_info(RequestContext& ctx) {
+    const int vn = village_of(ctx.ep.id);
+    auto u = parse_village_upload(vn, ctx.form);
+    if (!u) return ctx.refuse();
+    bool ok = ctx.server.storage.write([&](StorageTx& tx) {
+        if (!act_as(ctx, tx, u->pid)) return false;
+        auto v = tx.village(u->pid, vn);
+        auto p = tx.player(u->pid);
+        if (!v || !p) return false;  // a village the player does not own
+        // What the server counted since the last download is news to the client: it goes on top.
+        tx.add_pending(u->pid, vn, settle_village(*v, ctx.now_ms));
+        apply_village_upload(*u, tx.pending(u->pid, vn), *v, *p, ctx.now_ms);
+        tx.put_village(*v);
+        tx.put_player(*p);
+        return true;
+    });
+    return ok ? ok_reply() : ctx.refuse();
+}
+
+std::string download_json(const PlayerRecord& p, const VillageRecord& v, int villages, std::int64_t dr,
+                          std::int64_t upkeep) {
+    nlohmann::ordered_json j;
+    j["resp"] = "OK";
+    j["name"] = p.name;
+    j["arrows"] = p.arrows;
+    j["shield"] = p.shield;
+    j["bow"] = p.bow;
+    j["pop"] = v.pop;
+    j["score"] = p.score;
+    j["gold"] = v.gold;
+    j["sp"] = v.sp;
+    j["goldmine"] = v.goldmine;
+    j["towerlevel"] = v.tower;
+    j["wall"] = v.wall;
+    j["pitch"] = v.pitch;
+    j["house"] = v.house;
+    j["x"] = v.x;
+    j["y"] = v.y;
+    j["villages"] = villages;
+    j["allianceId"] = p.alliance_id;
+    j["level"] = v.level;
+    j["dr"] = dr;
+    j["upkeep"] = upkeep;
+    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+Reply get_player_village(RequestContext& ctx) {
+    const std::string& pid = ctx.get("pid");
+    auto pvn = whole_in(ctx.get("pvn"), 1, 4);
+    auto collect = whole_in(ctx.get("collect"), -1, kMaxCount);
+    if (!pvn || !collect) return ctx.refuse();
+    const int vn = static_cast<int>(*pvn);
+    std::string body;
+    bool ok = ctx.server.storage.write([&](StorageTx& tx) {
+        // An unknown player starts here with the default village, level -1: the training.
+        if (!act_as(ctx, tx, pid)) return false;
+        auto v = tx.village(pid, vn);
+        auto p = tx.player(pid);
+        if (!v || !p) return false;
+        Adjustment seen = tx.pending(pid, vn);
+        seen += settle_village(*v, ctx.now_ms);
+        // -1 asks for the mine; a repeat finds it empty.
+        if (*collect == -1) collect_gold_mine(*v, ctx.now_ms);
+        note_day_played(*p, ctx.now_ms);
+        std::int64_t dr = daily_multiplier(*p, v->level, ctx.now_ms);
+        tx.put_village(*v);
+        tx.put_player(*p);
+        tx.clear_pending(pid, vn);
+        body = download_json(*p, *v, tx.villages_on_map(pid), dr, seen.upkeep);
+        return true;
+    });
+    return ok ? Reply{body} : ctx.refuse();
+}
+
+Reply update_daily_reward(RequestContext& ctx) {
+    const std::string& pid = ctx.get("pid");
+    bool ok = ctx.server.storage.write([&](StorageTx& tx) {
+        if (!act_as(ctx, tx, pid)) return false;
+        auto p = tx.player(pid);
+        if (!p) return false;
+        take_daily_chest(*p, ctx.now_ms);
+        tx.put_player(*p);
+        return true;
+    });
+    return ok ? ok_reply() : ctx.refuse();
+}
+
+}  // namespace
+
+void add_village_handlers(HandlerTable& t) {
+    for (Ep e : {Ep::sendVillage1Info, Ep::sendVillage2Info, Ep::sendVillage3Info, Ep::sendVillage4Info})
+        t[e] = send_village_info;
+    t[Ep::getPlayerVillage] = get_player_village;
+    t[Ep::updateDailyReward] = update_daily_reward;
+}
+
+}  // namespace kvs

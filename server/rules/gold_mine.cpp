@@ -1,0 +1,38 @@
+#include "server/rules/gold_mine.hpp"
+
+#include "server/rules/population.hpp"
+
+namespace kvs {
+
+std::int64_t gold_mine_income(std::int64_t population) { return (population < 0 ? 0 : population) / 150 + 1; }
+
+void fill_gold_mine(VillageRecord& v, std::int64_t now_ms) {
+    if (v.goldmine >= kGoldMineCapacity) {
+        v.goldmine = kGoldMineCapacity;
+        v.mine_ms = now_ms;
+        return;
+    }
+    // At least one gold a step, so this runs at most 5400 times however long the player was away.
+    std::int64_t steps = 0;
+    while (v.mine_ms + (steps + 1) * kGoldMineStepMs <= now_ms) {
+        ++steps;
+        v.goldmine += gold_mine_income(population_at(v, v.mine_ms + steps * kGoldMineStepMs));
+        if (v.goldmine >= kGoldMineCapacity) {
+            v.goldmine = kGoldMineCapacity;
+            v.mine_ms = now_ms;
+            return;
+        }
+    }
+    v.mine_ms += steps * kGoldMineStepMs;
+}
+
+std::int64_t collect_gold_mine(VillageRecord& v, std::int64_t now_ms) {
+    fill_gold_mine(v, now_ms);
+    std::int64_t gold = v.goldmine;
+    v.gold += gold;
+    v.goldmine = 0;
+    v.mine_ms = now_ms;
+    return gold;
+}
+
+}  // namespace kvs

@@ -1,0 +1,23 @@
+// The gold mine: it fills by int(population / 150) + 1 every 10 seconds up to 5400, and a collect
+// empties it into the village's gold.
+#pragma once
+
+#include <cstdint>
+
+#include "server/storage/storage.hpp"
+
+namespace kvs {
+
+inline constexpr std::int64_t kGoldMineCapacity = 5400;
+inline constexpr std::int64_t kGoldMineStepMs = 10'000;
+
+std::int64_t gold_mine_income(std::int64_t population);
+
+// Fills the mine for every whole step between v.mine_ms and now, each step at the population the
+// village had at that moment. A full mine stops counting time, so it fills again from its collect.
+void fill_gold_mine(VillageRecord& v, std::int64_t now_ms);
+
+// Moves the mine's gold into the village's gold; returns how much.
+std::int64_t collect_gold_mine(VillageRecord& v, std::int64_t now_ms);
+
+}  // namespace kvs

@@ -1,0 +1,21 @@
+// Villagers: one more a minute toward the houses' cap (100 a house up to 6 houses, 50 for each further).
+#pragma once
+
+#include <cstdint>
+
+#include "server/storage/storage.hpp"
+
+namespace kvs {
+
+inline constexpr std::int64_t kPopulationStepMs = 60'000;
+
+std::int64_t population_cap(std::int64_t houses);
+
+// The population at time t (not before v.pop_ms), as growth would leave it.
+std::int64_t population_at(const VillageRecord& v, std::int64_t t_ms);
+
+// Adds the growth up to now; returns how many villagers came. A village at or above its cap neither
+// grows nor loses anyone.
+std::int64_t grow_population(VillageRecord& v, std::int64_t now_ms);
+
+}  // namespace kvs

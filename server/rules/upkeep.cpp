@@ -1,0 +1,26 @@
+#include "server/rules/upkeep.hpp"
+
+#include <algorithm>
+
+namespace kvs {
+
+std::int64_t upkeep_per_hour(std::int64_t spearmen) { return spearmen <= 150 ? 0 : (spearmen - 1) / 150 * 360; }
+
+std::int64_t take_upkeep(VillageRecord& v, std::int64_t now_ms) {
+    std::int64_t rate = upkeep_per_hour(v.sp);
+    if (rate == 0) {
+        // A small army owes nothing, and the hours it stood small are not charged later.
+        v.upkeep_ms = std::max(v.upkeep_ms, now_ms);
+        return 0;
+    }
+    if (now_ms < v.upkeep_ms) return 0;
+    std::int64_t hours = (now_ms - v.upkeep_ms) / kUpkeepStepMs;
+    v.upkeep_ms += hours * kUpkeepStepMs;
+    // Capped before multiplying so years away cannot overflow.
+    std::int64_t owed = std::min<std::int64_t>(hours, 1'000'000) * rate;
+    std::int64_t taken = std::clamp<std::int64_t>(owed, 0, std::max<std::int64_t>(v.gold, 0));
+    v.gold -= taken;
+    return taken;
+}
+
+}  // namespace kvs

@@ -1,0 +1,491 @@
+#include "server/storage/sqlite/sqlite_storage.hpp"
+
+#include <sqlite3.h>
+
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace kvs {
+
+namespace {
+
+// Each entry brings the schema from its index to index + 1. Never edit one that has shipped; add
+// a new one.
+const std::vector<const char*> kMigrations = {
+    R"sql(
+CREATE TABLE players (
+  id TEXT PRIMARY KEY,
+  name TEXT NOT NULL DEFAULT '',
+  email TEXT UNIQUE,
+  arrows INTEGER NOT NULL,
+  shield INTEGER NOT NULL,
+  bow INTEGER NOT NULL,
+  score INTEGER NOT NULL DEFAULT 0,
+  alliance_id INTEGER NOT NULL DEFAULT -1,
+  streak INTEGER NOT NULL DEFAULT 0,
+  last_play_day INTEGER NOT NULL DEFAULT -1,
+  chest_day INTEGER NOT NULL DEFAULT -1,
+  created_ms INTEGER NOT NULL
+);
+CREATE TABLE player_keys (
+  key_hash TEXT NOT NULL,
+  player_id TEXT NOT NULL REFERENCES players(id),
+  bound_ms INTEGER NOT NULL,
+  PRIMARY KEY (key_hash, player_id)
+);
+CREATE INDEX player_keys_by_player ON player_keys(player_id);
+CREATE TABLE villages (
+  player_id TEXT NOT NULL REFERENCES players(id),
+  vn INTEGER NOT NULL,
+  gold INTEGER NOT NULL, pop INTEGER NOT NULL, sp INTEGER NOT NULL, wall INTEGER NOT NULL,
+  tower INTEGER NOT NULL, level INTEGER NOT NULL, house INTEGER NOT NULL, pitch INTEGER NOT NULL,
+  goldmine INTEGER NOT NULL, mine_ms INTEGER NOT NULL, pop_ms INTEGER NOT NULL, upkeep_ms INTEGER NOT NULL,
+  slot INTEGER NOT NULL DEFAULT 0, x INTEGER NOT NULL DEFAULT 0, y INTEGER NOT NULL DEFAULT 0,
+  vers TEXT NOT NULL DEFAULT '', ip TEXT NOT NULL DEFAULT '', updated_ms INTEGER NOT NULL,
+  PRIMARY KEY (player_id, vn)
+);
+CREATE TABLE adjustments (
+  player_id TEXT NOT NULL,
+  vn INTEGER NOT NULL,
+  gold INTEGER NOT NULL DEFAULT 0, pop INTEGER NOT NULL DEFAULT 0, sp INTEGER NOT NULL DEFAULT 0,
+  upkeep INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY (player_id, vn)
+);
+CREATE TABLE login_links (
+  token_hash TEXT PRIMARY KEY,
+  player_id TEXT NOT NULL,
+  key_hash TEXT NOT NULL,
+  sent_ms INTEGER NOT NULL,
+  expires_ms INTEGER NOT NULL,
+  used INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX login_links_by_pair ON login_links(player_id, key_hash, sent_ms);
+CREATE TABLE push_ids (
+  reg_id TEXT PRIMARY KEY,
+  key_hash TEXT NOT NULL,
+  player_id TEXT NOT NULL DEFAULT '',
+  name TEXT NOT NULL DEFAULT '',
+  updated_ms INTEGER NOT NULL
+);
+CREATE TABLE questions (
+  id INTEGER PRIMARY KEY,
+  player_id TEXT NOT NULL,
+  name TEXT NOT NULL,
+  text TEXT NOT NULL,
+  at_ms INTEGER NOT NULL
+);
+CREATE TABLE usage_counts (
+  flag TEXT PRIMARY KEY,
+  count INTEGER NOT NULL
+);
+)sql",
+};
+
+[[noreturn]] void fail(sqlite3* db, const std::string& what) {
+    throw StorageError(what + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
+}
+
+// One connection with its prepared statements; used by one thread at a time.
+class Conn {
+public:
+    explicit Conn(const std::filesystem::path& file) {
+        int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+        if (sqlite3_open_v2(file.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+            std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
+            sqlite3_close(db_);
+            throw StorageError("cannot open " + file.string() + ": " + msg);
+        }
+        // Other processes (a second server, a backup) may hold the lock for a moment.
+        sqlite3_busy_timeout(db_, 5000);
+        exec("PRAGMA journal_mode=WAL");
+        exec("PRAGMA synchronous=NORMAL");
+        exec("PRAGMA foreign_keys=ON");
+    }
+    ~Conn() {
+        for (auto& [sql, st] : cache_) sqlite3_finalize(st);
+        sqlite3_close(db_);
+    }
+    Conn(const Conn&) = delete;
+    Conn& operator=(const Conn&) = delete;
+
+    void exec(const char* sql) {
+        char* err = nullptr;
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+            std::string msg = err ? err : sqlite3_errmsg(db_);
+            sqlite3_free(err);
+            throw StorageError(std::string("sqlite: ") + msg);
+        }
+    }
+
+    sqlite3_stmt* prepare(const char* sql) {
+        auto it = cache_.find(sql);
+        if (it != cache_.end()) return it->second;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK)
+            fail(db_, "prepare");
+        cache_.emplace(sql, st);
+        return st;
+    }
+
+    sqlite3* db() const { return db_; }
+
+private:
+    sqlite3* db_ = nullptr;
+    std::unordered_map<const char*, sqlite3_stmt*> cache_;  // keyed by the literal's address
+};
+
+// A bound statement; reset when it goes out of scope so the cached statement can be used again.
+class Stmt {
+public:
+    Stmt(Conn& c, const char* sql) : db_(c.db()), st_(c.prepare(sql)) {}
+    ~Stmt() {
+        sqlite3_reset(st_);
+        sqlite3_clear_bindings(st_);
+    }
+    Stmt& bind(int i, std::int64_t v) {
+        check(sqlite3_bind_int64(st_, i, v));
+        return *this;
+    }
+    Stmt& bind(int i, std::string_view v) {
+        check(sqlite3_bind_text(st_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT));
+        return *this;
+    }
+    Stmt& bind_null(int i) {
+        check(sqlite3_bind_null(st_, i));
+        return *this;
+    }
+    // True while a row is at hand.
+    bool step() {
+        int rc = sqlite3_step(st_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        fail(db_, "step");
+    }
+    void run() {
+        while (step()) {
+        }
+    }
+    std::int64_t i64(int col) const { return sqlite3_column_int64(st_, col); }
+    std::string text(int col) const {
+        auto p = reinterpret_cast<const char*>(sqlite3_column_text(st_, col));
+        return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(st_, col))) : std::string();
+    }
+
+private:
+    void check(int rc) {
+        if (rc != SQLITE_OK) fail(db_, "bind");
+    }
+    sqlite3* db_;
+    sqlite3_stmt* st_;
+};
+
+// Column lists shared by the statements that read whole records.
+#define PLAYER_COLS \
+    "id, name, coalesce(email, ''), arrows, shield, bow, score, alliance_id, streak, last_play_day, chest_day, created_ms"
+#define LINK_COLS "token_hash, player_id, key_hash, sent_ms, expires_ms, used"
+
+class SqliteTx : public StorageTx {
+public:
+    explicit SqliteTx(Conn& c) : c_(c) {}
+
+    std::optional<PlayerRecord> player(std::string_view id) override {
+        Stmt s(c_, "SELECT " PLAYER_COLS " FROM players WHERE id = ?1");
+        s.bind(1, id);
+        return s.step() ? std::optional(read_player(s)) : std::nullopt;
+    }
+    std::optional<PlayerRecord> player_by_email(std::string_view email) override {
+        Stmt s(c_, "SELECT " PLAYER_COLS " FROM players WHERE email = ?1");
+        s.bind(1, email);
+        return s.step() ? std::optional(read_player(s)) : std::nullopt;
+    }
+    void put_player(const PlayerRecord& p) override {
+        Stmt s(c_,
+               "INSERT INTO players (id, name, email, arrows, shield, bow, score, alliance_id, streak, "
+               "last_play_day, chest_day, created_ms) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12) "
+               "ON CONFLICT(id) DO UPDATE SET name = ?2, email = ?3, arrows = ?4, shield = ?5, bow = ?6, "
+               "score = ?7, alliance_id = ?8, streak = ?9, last_play_day = ?10, chest_day = ?11");
+        s.bind(1, p.id).bind(2, p.name);
+        if (p.email.empty())
+            s.bind_null(3);
+        else
+            s.bind(3, p.email);
+        s.bind(4, p.arrows).bind(5, p.shield).bind(6, p.bow).bind(7, p.score).bind(8, p.alliance_id);
+        s.bind(9, p.streak).bind(10, p.last_play_day).bind(11, p.chest_day).bind(12, p.created_ms);
+        s.run();
+    }
+
+    bool key_owns(std::string_view key_hash, std::string_view player_id) override {
+        Stmt s(c_, "SELECT 1 FROM player_keys WHERE key_hash = ?1 AND player_id = ?2");
+        s.bind(1, key_hash).bind(2, player_id);
+        return s.step();
+    }
+    int players_of_key(std::string_view key_hash) override {
+        Stmt s(c_, "SELECT count(*) FROM player_keys WHERE key_hash = ?1");
+        s.bind(1, key_hash);
+        return s.step() ? static_cast<int>(s.i64(0)) : 0;
+    }
+    void bind_key(std::string_view key_hash, std::string_view player_id, std::int64_t now_ms) override {
+        Stmt s(c_,
+               "INSERT INTO player_keys (key_hash, player_id, bound_ms) VALUES (?1, ?2, ?3) "
+               "ON CONFLICT(key_hash, player_id) DO UPDATE SET bound_ms = ?3");
+        s.bind(1, key_hash).bind(2, player_id).bind(3, now_ms);
+        s.run();
+    }
+    std::string last_player_of_key(std::string_view key_hash) override {
+        Stmt s(c_, "SELECT player_id FROM player_keys WHERE key_hash = ?1 ORDER BY bound_ms DESC, rowid DESC LIMIT 1");
+        s.bind(1, key_hash);
+        return s.step() ? s.text(0) : std::string();
+    }
+
+    std::optional<VillageRecord> village(std::string_view player_id, int vn) override {
+        Stmt s(c_,
+               "SELECT gold, pop, sp, wall, tower, level, house, pitch, goldmine, mine_ms, pop_ms, upkeep_ms, "
+               "slot, x, y, vers, ip, updated_ms FROM villages WHERE player_id = ?1 AND vn = ?2");
+        s.bind(1, player_id).bind(2, vn);
+        if (!s.step()) return std::nullopt;
+        VillageRecord v;
+        v.player_id = std::string(player_id);
+        v.vn = vn;
+        std::int64_t* f[] = {&v.gold,     &v.pop,     &v.sp,     &v.wall,      &v.tower, &v.level,
+                             &v.house,    &v.pitch,   &v.goldmine, &v.mine_ms, &v.pop_ms, &v.upkeep_ms,
+                             &v.slot,     &v.x,       &v.y};
+        for (int i = 0; i < 15; ++i) *f[i] = s.i64(i);
+        v.vers = s.text(15);
+        v.ip = s.text(16);
+        v.updated_ms = s.i64(17);
+        return v;
+    }
+    void put_village(const VillageRecord& v) override {
+        Stmt s(c_,
+               "INSERT INTO villages (player_id, vn, gold, pop, sp, wall, tower, level, house, pitch, goldmine, "
+               "mine_ms, pop_ms, upkeep_ms, slot, x, y, vers, ip, updated_ms) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, "
+               "?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20) ON CONFLICT(player_id, vn) DO "
+               "UPDATE SET gold = ?3, pop = ?4, sp = ?5, wall = ?6, tower = ?7, level = ?8, house = ?9, "
+               "pitch = ?10, goldmine = ?11, mine_ms = ?12, pop_ms = ?13, upkeep_ms = ?14, slot = ?15, x = ?16, "
+               "y = ?17, vers = ?18, ip = ?19, updated_ms = ?20");
+        s.bind(1, v.player_id).bind(2, v.vn);
+        const std::int64_t f[] = {v.gold,    v.pop,    v.sp,     v.wall,      v.tower, v.level, v.house, v.pitch,
+                                  v.goldmine, v.mine_ms, v.pop_ms, v.upkeep_ms, v.slot,  v.x,     v.y};
+        for (int i = 0; i < 15; ++i) s.bind(3 + i, f[i]);
+        s.bind(18, v.vers).bind(19, v.ip).bind(20, v.updated_ms);
+        s.run();
+    }
+    int villages_on_map(std::string_view player_id) override {
+        Stmt s(c_, "SELECT count(*) FROM villages WHERE player_id = ?1 AND slot > 0");
+        s.bind(1, player_id);
+        return s.step() ? static_cast<int>(s.i64(0)) : 0;
+    }
+
+    Adjustment pending(std::string_view player_id, int vn) override {
+        Stmt s(c_, "SELECT gold, pop, sp, upkeep FROM adjustments WHERE player_id = ?1 AND vn = ?2");
+        s.bind(1, player_id).bind(2, vn);
+        Adjustment a;
+        if (s.step()) a = {s.i64(0), s.i64(1), s.i64(2), s.i64(3)};
+        return a;
+    }
+    void add_pending(std::string_view player_id, int vn, const Adjustment& a) override {
+        if (a.empty()) return;
+        Stmt s(c_,
+               "INSERT INTO adjustments (player_id, vn, gold, pop, sp, upkeep) VALUES (?1, ?2, ?3, ?4, ?5, ?6) "
+               "ON CONFLICT(player_id, vn) DO UPDATE SET gold = gold + ?3, pop = pop + ?4, sp = sp + ?5, "
+               "upkeep = upkeep + ?6");
+        s.bind(1, player_id).bind(2, vn).bind(3, a.gold).bind(4, a.pop).bind(5, a.sp).bind(6, a.upkeep);
+        s.run();
+    }
+    void clear_pending(std::string_view player_id, int vn) override {
+        Stmt s(c_, "DELETE FROM adjustments WHERE player_id = ?1 AND vn = ?2");
+        s.bind(1, player_id).bind(2, vn);
+        s.run();
+    }
+
+    std::optional<LoginLink> login_link(std::string_view token_hash) override {
+        Stmt s(c_, "SELECT " LINK_COLS " FROM login_links WHERE token_hash = ?1");
+        s.bind(1, token_hash);
+        return s.step() ? std::optional(read_link(s)) : std::nullopt;
+    }
+    std::optional<LoginLink> newest_login_link(std::string_view player_id, std::string_view key_hash) override {
+        Stmt s(c_,
+               "SELECT " LINK_COLS " FROM login_links WHERE player_id = ?1 AND key_hash = ?2 "
+               "ORDER BY sent_ms DESC LIMIT 1");
+        s.bind(1, player_id).bind(2, key_hash);
+        return s.step() ? std::optional(read_link(s)) : std::nullopt;
+    }
+    void put_login_link(const LoginLink& l) override {
+        Stmt s(c_,
+               "INSERT INTO login_links (token_hash, player_id, key_hash, sent_ms, expires_ms, used) "
+               "VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT(token_hash) DO UPDATE SET used = ?6");
+        s.bind(1, l.token_hash).bind(2, l.player_id).bind(3, l.key_hash).bind(4, l.sent_ms).bind(5, l.expires_ms);
+        s.bind(6, std::int64_t{l.used ? 1 : 0});
+        s.run();
+    }
+    void drop_expired_login_links(std::int64_t now_ms) override {
+        Stmt s(c_, "DELETE FROM login_links WHERE expires_ms < ?1");
+        s.bind(1, now_ms);
+        s.run();
+    }
+
+    std::optional<PushRecord> push(std::string_view reg_id) override {
+        Stmt s(c_, "SELECT key_hash, player_id, name, updated_ms FROM push_ids WHERE reg_id = ?1");
+        s.bind(1, reg_id);
+        if (!s.step()) return std::nullopt;
+        return PushRecord{std::string(reg_id), s.text(0), s.text(1), s.text(2), s.i64(3)};
+    }
+    void put_push(const PushRecord& p) override {
+        Stmt s(c_,
+               "INSERT INTO push_ids (reg_id, key_hash, player_id, name, updated_ms) VALUES (?1, ?2, ?3, ?4, ?5) "
+               "ON CONFLICT(reg_id) DO UPDATE SET key_hash = ?2, player_id = ?3, name = ?4, updated_ms = ?5");
+        s.bind(1, p.reg_id).bind(2, p.key_hash).bind(3, p.player_id).bind(4, p.name).bind(5, p.updated_ms);
+        s.run();
+    }
+
+    void add_question(const QuestionRecord& q) override {
+        Stmt s(c_, "INSERT INTO questions (player_id, name, text, at_ms) VALUES (?1, ?2, ?3, ?4)");
+        s.bind(1, q.player_id).bind(2, q.name).bind(3, q.text).bind(4, q.at_ms);
+        s.run();
+    }
+    std::vector<QuestionRecord> questions() override {
+        Stmt s(c_, "SELECT player_id, name, text, at_ms FROM questions ORDER BY id");
+        std::vector<QuestionRecord> out;
+        while (s.step()) out.push_back({s.text(0), s.text(1), s.text(2), s.i64(3)});
+        return out;
+    }
+
+    void count_usage(std::string_view flag, std::int64_t by) override {
+        Stmt s(c_,
+               "INSERT INTO usage_counts (flag, count) VALUES (?1, ?2) "
+               "ON CONFLICT(flag) DO UPDATE SET count = count + ?2");
+        s.bind(1, flag).bind(2, by);
+        s.run();
+    }
+    std::int64_t usage_count(std::string_view flag) override {
+        Stmt s(c_, "SELECT count FROM usage_counts WHERE flag = ?1");
+        s.bind(1, flag);
+        return s.step() ? s.i64(0) : 0;
+    }
+
+private:
+
+    static PlayerRecord read_player(const Stmt& s) {
+        PlayerRecord p;
+        p.id = s.text(0);
+        p.name = s.text(1);
+        p.email = s.text(2);
+        p.arrows = s.i64(3);
+        p.shield = s.i64(4);
+        p.bow = s.i64(5);
+        p.score = s.i64(6);
+        p.alliance_id = s.i64(7);
+        p.streak = s.i64(8);
+        p.last_play_day = s.i64(9);
+        p.chest_day = s.i64(10);
+        p.created_ms = s.i64(11);
+        return p;
+    }
+    static LoginLink read_link(const Stmt& s) {
+        return LoginLink{s.text(0), s.text(1), s.text(2), s.i64(3), s.i64(4), s.i64(5) != 0};
+    }
+
+    Conn& c_;
+};
+
+class SqliteStorage : public Storage {
+public:
+    explicit SqliteStorage(std::filesystem::path file) : file_(std::move(file)) {
+        auto c = std::make_unique<Conn>(file_);
+        migrate(*c);
+        idle_.push_back(std::move(c));
+    }
+
+    bool write(const std::function<bool(StorageTx&)>& fn) override {
+        // One writer at a time inside the process, so writers queue here instead of spinning on
+        // SQLite's busy handler.
+        std::lock_guard lock(write_mu_);
+        Lease lease(*this);
+        return run(*lease, "BEGIN IMMEDIATE", fn);
+    }
+
+    void read(const std::function<void(StorageTx&)>& fn) override {
+        Lease lease(*this);
+        run(*lease, "BEGIN", [&](StorageTx& tx) {
+            fn(tx);
+            return true;
+        });
+    }
+
+private:
+    // A connection borrowed from the pool for one transaction.
+    class Lease {
+    public:
+        explicit Lease(SqliteStorage& s) : s_(s) {
+            {
+                std::lock_guard lock(s_.pool_mu_);
+                if (!s_.idle_.empty()) {
+                    c_ = std::move(s_.idle_.back());
+                    s_.idle_.pop_back();
+                }
+            }
+            if (!c_) c_ = std::make_unique<Conn>(s_.file_);
+        }
+        ~Lease() {
+            std::lock_guard lock(s_.pool_mu_);
+            s_.idle_.push_back(std::move(c_));
+        }
+        Conn& operator*() { return *c_; }
+
+    private:
+        SqliteStorage& s_;
+        std::unique_ptr<Conn> c_;
+    };
+
+    static bool run(Conn& c, const char* begin, const std::function<bool(StorageTx&)>& fn) {
+        c.exec(begin);
+        bool commit = false;
+        try {
+            SqliteTx tx(c);
+            commit = fn(tx);
+        } catch (...) {
+            try {
+                c.exec("ROLLBACK");
+            } catch (...) {
+            }
+            throw;
+        }
+        c.exec(commit ? "COMMIT" : "ROLLBACK");
+        return commit;
+    }
+
+    static void migrate(Conn& c) {
+        Stmt v(c, "PRAGMA user_version");
+        int have = v.step() ? static_cast<int>(v.i64(0)) : 0;
+        if (have > static_cast<int>(kMigrations.size()))
+            throw StorageError("the database is newer (schema " + std::to_string(have) + ") than this server");
+        for (int n = have; n < static_cast<int>(kMigrations.size()); ++n) {
+            c.exec("BEGIN IMMEDIATE");
+            try {
+                c.exec(kMigrations[static_cast<std::size_t>(n)]);
+                c.exec(("PRAGMA user_version = " + std::to_string(n + 1)).c_str());
+                c.exec("COMMIT");
+            } catch (...) {
+                c.exec("ROLLBACK");
+                throw;
+            }
+        }
+    }
+
+    std::filesystem::path file_;
+    std::mutex write_mu_;
+    std::mutex pool_mu_;
+    std::vector<std::unique_ptr<Conn>> idle_;
+};
+
+}  // namespace
+
+std::unique_ptr<Storage> open_sqlite_storage(const std::filesystem::path& file) {
+    return std::make_unique<SqliteStorage>(file);
+}
+
+int sqlite_schema_version() { return static_cast<int>(kMigrations.size()); }
+
+}  // namespace kvs

@@ -1,0 +1,18 @@
+// The embedded SQLite back end: WAL mode, a busy time-out, numbered migrations, prepared statements.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "server/storage/storage.hpp"
+
+namespace kvs {
+
+// Opens (creating when missing) the database file and brings its schema up to date.
+// Throws StorageError when the file cannot be opened or migrated.
+std::unique_ptr<Storage> open_sqlite_storage(const std::filesystem::path& file);
+
+// The schema version this build migrates to.
+int sqlite_schema_version();
+
+}  // namespace kvs

@@ -1,0 +1,152 @@
+// What the server keeps, behind one interface so that another database can stand in for SQLite.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kvs {
+
+// A database failure (not a refusal): the request gets an HTTP error and the client retries.
+struct StorageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// One player: the account and what belongs to the player rather than to a village.
+struct PlayerRecord {
+    std::string id;
+    std::string name;   // the warrior name, "" until given
+    std::string email;  // lower case, "" when none is registered
+    std::int64_t arrows = 200;
+    std::int64_t shield = 60;
+    std::int64_t bow = 1;
+    std::int64_t score = 0;         // the last Military Points sent
+    std::int64_t alliance_id = -1;  // -1 none
+    // Daily chest: the run of consecutive days played, the last day played, the day the chest was taken.
+    std::int64_t streak = 0;
+    std::int64_t last_play_day = -1;
+    std::int64_t chest_day = -1;
+    std::int64_t created_ms = 0;
+};
+
+// One of a player's villages (1 the main village, 2 to 4 colonised).
+struct VillageRecord {
+    std::string player_id;
+    int vn = 1;
+    std::int64_t gold = 2000;
+    std::int64_t pop = 100;
+    std::int64_t sp = 10;
+    std::int64_t wall = 0;
+    std::int64_t tower = 1;
+    std::int64_t level = -1;
+    std::int64_t house = 2;
+    std::int64_t pitch = 0;
+    // Gold in the mine and the server times up to which the mine, the population and the upkeep
+    // have been counted.
+    std::int64_t goldmine = 0;
+    std::int64_t mine_ms = 0;
+    std::int64_t pop_ms = 0;
+    std::int64_t upkeep_ms = 0;
+    // World-map slot (0 none yet) and its position.
+    std::int64_t slot = 0;
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+    std::string vers;
+    std::string ip;
+    std::int64_t updated_ms = 0;
+};
+
+// Server-made changes to a village that its owner's client has not downloaded yet.
+struct Adjustment {
+    std::int64_t gold = 0;
+    std::int64_t pop = 0;
+    std::int64_t sp = 0;
+    std::int64_t upkeep = 0;  // gold taken as upkeep, reported with the next download
+    bool empty() const { return gold == 0 && pop == 0 && sp == 0 && upkeep == 0; }
+    Adjustment& operator+=(const Adjustment& o) {
+        gold += o.gold, pop += o.pop, sp += o.sp, upkeep += o.upkeep;
+        return *this;
+    }
+};
+
+// A mailed log-in confirmation: opening it binds the device key to the player. Both secrets are
+// kept as SHA-256 only.
+struct LoginLink {
+    std::string token_hash;
+    std::string player_id;
+    std::string key_hash;
+    std::int64_t sent_ms = 0;
+    std::int64_t expires_ms = 0;
+    bool used = false;
+};
+
+struct PushRecord {
+    std::string reg_id;
+    std::string key_hash;
+    std::string player_id;  // "" until updatepush names the player
+    std::string name;
+    std::int64_t updated_ms = 0;
+};
+
+struct QuestionRecord {
+    std::string player_id;
+    std::string name;
+    std::string text;
+    std::int64_t at_ms = 0;
+};
+
+// One transaction's view of the data. Every method throws StorageError on a database failure.
+class StorageTx {
+public:
+    virtual ~StorageTx() = default;
+
+    virtual std::optional<PlayerRecord> player(std::string_view id) = 0;
+    virtual std::optional<PlayerRecord> player_by_email(std::string_view email) = 0;
+    virtual void put_player(const PlayerRecord& p) = 0;  // insert or update
+
+    // Device keys (as SHA-256 hex) and the players each may act as.
+    virtual bool key_owns(std::string_view key_hash, std::string_view player_id) = 0;
+    virtual int players_of_key(std::string_view key_hash) = 0;
+    virtual void bind_key(std::string_view key_hash, std::string_view player_id, std::int64_t now_ms) = 0;
+    // The player the key was last bound to; "" when none.
+    virtual std::string last_player_of_key(std::string_view key_hash) = 0;
+
+    virtual std::optional<VillageRecord> village(std::string_view player_id, int vn) = 0;
+    virtual void put_village(const VillageRecord& v) = 0;  // insert or update
+    virtual int villages_on_map(std::string_view player_id) = 0;
+
+    virtual Adjustment pending(std::string_view player_id, int vn) = 0;
+    virtual void add_pending(std::string_view player_id, int vn, const Adjustment& a) = 0;
+    virtual void clear_pending(std::string_view player_id, int vn) = 0;
+
+    virtual std::optional<LoginLink> login_link(std::string_view token_hash) = 0;
+    // The newest link mailed for this player and key; nullopt when none.
+    virtual std::optional<LoginLink> newest_login_link(std::string_view player_id, std::string_view key_hash) = 0;
+    virtual void put_login_link(const LoginLink& l) = 0;  // insert or update
+    virtual void drop_expired_login_links(std::int64_t now_ms) = 0;
+
+    virtual std::optional<PushRecord> push(std::string_view reg_id) = 0;
+    virtual void put_push(const PushRecord& p) = 0;
+
+    virtual void add_question(const QuestionRecord& q) = 0;
+    virtual std::vector<QuestionRecord> questions() = 0;
+
+    virtual void count_usage(std::string_view flag, std::int64_t by) = 0;
+    virtual std::int64_t usage_count(std::string_view flag) = 0;
+};
+
+class Storage {
+public:
+    virtual ~Storage() = default;
+    // Runs fn in one write transaction, serialised with every other writer; commits when fn returns
+    // true, rolls back when it returns false or throws. Returns what fn returned.
+    virtual bool write(const std::function<bool(StorageTx&)>& fn) = 0;
+    // Runs fn on one consistent snapshot.
+    virtual void read(const std::function<void(StorageTx&)>& fn) = 0;
+};
+
+}  // namespace kvs
