@@ -2,6 +2,7 @@
 
 #include "app/game_entry.hpp"
 #include "core/client_config.hpp"
+#include "core/dialog_content.hpp"
 #include "core/game_state.hpp"
 #include "core/obj_Starting_Game.hpp"
 #include "engine/core/game.hpp"
@@ -20,6 +21,7 @@ void add_game_rooms(eng::Game& g) {
 bool register_game(eng::Game& g, const EntryOptions& o, std::string* error) {
     std::string dir = o.content_dir.empty() ? std::string(KV_CONTENT_DIR) : o.content_dir;
     if (!load_client_config(dir + "/client.ini", error)) return false;
+    if (!load_dialog_content(dir, error)) return false;
     if (!o.server.empty()) {
         if (!is_web_address(o.server)) {
             if (error) *error = "--server: not an http(s) address: " + o.server;

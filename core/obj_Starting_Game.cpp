@@ -7,7 +7,6 @@
 #include "core/device_key.hpp"
 #include "core/game_state.hpp"
 #include "core/notifications.hpp"
-#include "core/obj_GoToBattle.hpp"
 #include "core/obj_get_url.hpp"
 #include "core/obj_input.hpp"
 #include "core/obj_link_button.hpp"
@@ -15,12 +14,13 @@
 #include "core/obj_notification.hpp"
 #include "core/obj_present.hpp"
 #include "core/obj_register.hpp"
-#include "core/obj_txt.hpp"
 #include "core/settings.hpp"
 #include "core/sounds.hpp"
 #include "core/village_sync.hpp"
 #include "engine/core/draw.hpp"
 #include "engine/core/game.hpp"
+#include "village/obj_GoToBattle.hpp"
+#include "village/obj_txt.hpp"
 
 namespace kv {
 

@@ -9,13 +9,13 @@
 
 #include "core/assets_ids.hpp"
 #include "core/game_state.hpp"
-#include "core/obj_GoToBattle.hpp"
 #include "core/obj_chest.hpp"
-#include "core/obj_txt.hpp"
 #include "core/obj_waiting.hpp"
 #include "core/village_sync.hpp"
 #include "engine/core/draw.hpp"
 #include "engine/core/game.hpp"
+#include "village/obj_GoToBattle.hpp"
+#include "village/obj_txt.hpp"
 
 namespace kv {
 

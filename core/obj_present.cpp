@@ -1,9 +1,9 @@
 #include "core/obj_present.hpp"
 
 #include "core/assets_ids.hpp"
-#include "core/obj_txt.hpp"
 #include "engine/core/draw.hpp"
 #include "engine/core/game.hpp"
+#include "village/obj_txt.hpp"
 
 namespace kv {
 

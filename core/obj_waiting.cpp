@@ -2,6 +2,7 @@
 
 #include "core/assets_ids.hpp"
 #include "core/game_state.hpp"
+#include "core/question_dialog.hpp"
 #include "engine/core/draw.hpp"
 #include "engine/core/game.hpp"
 
@@ -46,8 +47,9 @@ void obj_waiting::on_draw() {
     eng::draw_set_colour(eng::c_white);
 }
 
+// Buttons behind a modal dialog must not come alive when the wait ends.
 void obj_waiting::on_destroy() {
-    gs().question_exist = 0;
+    if (!question_dialog_open()) gs().question_exist = 0;
 }
 
 void ShowWaiting(const std::string& what) {

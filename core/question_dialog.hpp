@@ -1,9 +1,9 @@
-// Whether the question dialog stands. Until the dialog lands no dialog ever stands; its object will
-// answer here.
+// Whether a modal dialog stands: the question dialog or the leave-the-game dialog.
 #pragma once
 
 namespace kv {
 
+// Live ones only: a dialog frozen under the pause does not count.
 bool question_dialog_open();
 
 }  // namespace kv

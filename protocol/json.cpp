@@ -11,7 +11,9 @@ namespace proto {
 
 namespace {
 
-bool is_ws(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool is_ws(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 // The decimal grammar of a JSON number: -?digits(.digits)?([eE][+-]?digits)?
 bool is_decimal(const std::string& s) {
@@ -37,7 +39,9 @@ bool is_decimal(const std::string& s) {
 
 constexpr std::size_t npos = std::string::npos;
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // One past the closing quote of the string opening at i, or npos when it is not a valid JSON string
 // (escapes, control characters and UTF-8 are checked by the library on the short span).

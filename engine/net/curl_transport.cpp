@@ -22,9 +22,13 @@ struct CurlTransport::Transfer {
 
 namespace {
 
-CURLM* as_multi(void* p) { return static_cast<CURLM*>(p); }
+CURLM* as_multi(void* p) {
+    return static_cast<CURLM*>(p);
+}
 
-HttpReply failed(int handle, int http_code = 0) { return HttpReply{handle, CurlTransport::kFailed, http_code, {}}; }
+HttpReply failed(int handle, int http_code = 0) {
+    return HttpReply{handle, CurlTransport::kFailed, http_code, {}};
+}
 
 }  // namespace
 
@@ -57,9 +61,13 @@ void CurlTransport::set_device_key(const std::string& key, const std::string& se
     prefix_ = server_prefix;
 }
 
-int CurlTransport::post(const std::string& url, const std::string& body) { return start("POST", url, &body); }
+int CurlTransport::post(const std::string& url, const std::string& body) {
+    return start("POST", url, &body);
+}
 
-int CurlTransport::get(const std::string& url) { return start("GET", url, nullptr); }
+int CurlTransport::get(const std::string& url) {
+    return start("GET", url, nullptr);
+}
 
 int CurlTransport::start(const std::string& method, const std::string& url, const std::string* body) {
     int handle = next_handle_++;

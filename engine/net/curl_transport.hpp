@@ -11,7 +11,7 @@
 namespace eng {
 
 class CurlTransport : public Transport {
-public:
+  public:
     static constexpr long kDefaultTimeoutMs = 15000;
     static constexpr std::size_t kMaxReplyBytes = 1024 * 1024;
     static constexpr int kFailed = -1;  // HttpReply::status of every failure
@@ -30,7 +30,7 @@ public:
     void set_timeout_ms(long ms) { timeout_ms_ = ms; }
     int in_flight() const { return int(transfers_.size()); }
 
-private:
+  private:
     struct Transfer;
     static std::size_t on_data(char* ptr, std::size_t size, std::size_t nmemb, void* user);
     int start(const std::string& method, const std::string& url, const std::string* body);

@@ -13,9 +13,13 @@ std::string FakeRequest::field(const std::string& key) const {
     return it == m.end() ? std::string() : it->second;
 }
 
-int FakeTransport::post(const std::string& url, const std::string& body) { return add("POST", url, body); }
+int FakeTransport::post(const std::string& url, const std::string& body) {
+    return add("POST", url, body);
+}
 
-int FakeTransport::get(const std::string& url) { return add("GET", url, {}); }
+int FakeTransport::get(const std::string& url) {
+    return add("GET", url, {});
+}
 
 void FakeTransport::set_device_key(const std::string& key, const std::string& server_prefix) {
     key_ = key;
@@ -74,8 +78,9 @@ const FakeRequest* FakeTransport::last_to(const std::string& url_part) const {
 }
 
 int FakeTransport::count_to(const std::string& url_part) const {
-    return int(std::count_if(requests_.begin(), requests_.end(),
-                             [&](const FakeRequest& r) { return r.url.find(url_part) != std::string::npos; }));
+    return int(std::count_if(requests_.begin(), requests_.end(), [&](const FakeRequest& r) {
+        return r.url.find(url_part) != std::string::npos;
+    }));
 }
 
 std::vector<int> FakeTransport::pending() const {
@@ -100,7 +105,9 @@ bool FakeTransport::answer(int handle, const std::string& text, int http_code) {
     return settle(handle, HttpReply{handle, 0, http_code, text});
 }
 
-bool FakeTransport::fail(int handle, int http_code) { return settle(handle, HttpReply{handle, kFailed, http_code, {}}); }
+bool FakeTransport::fail(int handle, int http_code) {
+    return settle(handle, HttpReply{handle, kFailed, http_code, {}});
+}
 
 void FakeTransport::hold(int handle) {
     if (FakeRequest* r = find_mut(handle)) r->held = true;
@@ -131,7 +138,9 @@ void FakeTransport::answer_next(const std::string& url_part, const std::string& 
     rules_.push_back({url_part, text, false, true});
 }
 
-void FakeTransport::fail_next(const std::string& url_part) { rules_.push_back({url_part, {}, true, true}); }
+void FakeTransport::fail_next(const std::string& url_part) {
+    rules_.push_back({url_part, {}, true, true});
+}
 
 void FakeTransport::answer_all(const std::string& url_part, const std::string& text) {
     rules_.push_back({url_part, text, false, false});

@@ -20,7 +20,7 @@ struct FakeRequest : HttpRequest {
 };
 
 class FakeTransport : public Transport {
-public:
+  public:
     static constexpr int kFailed = -1;
 
     int post(const std::string& url, const std::string& body) override;
@@ -54,7 +54,7 @@ public:
 
     const std::string& device_key() const { return key_; }
 
-private:
+  private:
     struct Rule {
         std::string url_part, text;
         bool fail = false, once = false;
@@ -64,7 +64,7 @@ private:
     bool settle(int handle, HttpReply r);
 
     std::deque<FakeRequest> requests_;  // a deque, so pointers handed out stay valid
-    std::vector<int> ready_;  // answered handles in answer order, not yet delivered
+    std::vector<int> ready_;            // answered handles in answer order, not yet delivered
     std::vector<Rule> rules_;
     std::string key_, prefix_;
     int next_handle_ = 1;

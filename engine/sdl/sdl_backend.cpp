@@ -69,6 +69,8 @@ SdlBackend::~SdlBackend() {
     metrics_.reset();
     IMG_Quit();
     if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    // The last one out also closes what SDL opened on the side (the desktop bus connection).
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 void SdlBackend::set_assets(const Assets* assets) {

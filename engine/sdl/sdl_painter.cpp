@@ -62,6 +62,8 @@ SdlPainter::~SdlPainter() {
     for (auto& [key, t] : texts_)
         if (t.tex) SDL_DestroyTexture(t.tex);
     if (dot_) SDL_DestroyTexture(dot_);
+    for (auto& [key, f] : sized_fonts_)
+        if (f) TTF_CloseFont(f);
 }
 
 void SdlPainter::set_assets(const Assets* assets) {
@@ -69,6 +71,13 @@ void SdlPainter::set_assets(const Assets* assets) {
     for (auto& [id, t] : images_)
         if (t.tex) SDL_DestroyTexture(t.tex);
     images_.clear();
+    // Font numbers may mean other fonts now.
+    for (auto& [key, t] : texts_)
+        if (t.tex) SDL_DestroyTexture(t.tex);
+    texts_.clear();
+    for (auto& [key, f] : sized_fonts_)
+        if (f) TTF_CloseFont(f);
+    sized_fonts_.clear();
 }
 
 void SdlPainter::paint(const Frame& f, int pw, int ph) {
@@ -325,9 +334,19 @@ void SdlPainter::sprite(const DrawCmd& c, const Xf& xf, bool stretched) {
 
 // ---- text
 
-SdlPainter::Tex* SdlPainter::text_texture(int font, const std::string& line) {
+TTF_Font* SdlPainter::sized_font(int font, int pt) {
     int f = metrics_.resolve(font);
-    auto key = std::make_pair(f, line);
+    auto key = std::make_pair(f, pt);
+    if (auto it = sized_fonts_.find(key); it != sized_fonts_.end()) return it->second;
+    const FontInfo* info = assets_ ? assets_->font_info(f) : nullptr;
+    TTF_Font* tf = info ? TTF_OpenFont(info->file.c_str(), pt) : nullptr;
+    if (tf && info->bold) TTF_SetFontStyle(tf, TTF_STYLE_BOLD);
+    return sized_fonts_[key] = tf;
+}
+
+SdlPainter::Tex* SdlPainter::text_texture(int font, const std::string& line, int pt) {
+    int f = metrics_.resolve(font);
+    auto key = std::make_tuple(f, pt, line);
     auto it = texts_.find(key);
     if (it != texts_.end()) {
         it->second.used = frame_;
@@ -335,7 +354,7 @@ SdlPainter::Tex* SdlPainter::text_texture(int font, const std::string& line) {
     }
     Tex t;
     t.used = frame_;
-    auto* tf = static_cast<TTF_Font*>(metrics_.ttf_font(font));
+    auto* tf = pt > 0 ? sized_font(font, pt) : static_cast<TTF_Font*>(metrics_.ttf_font(font));
     if (tf && !line.empty()) {
         // Rendered white once; the colour comes from the vertices, so every colour shares one texture.
         if (SDL_Surface* s = TTF_RenderUTF8_Blended(tf, line.c_str(), SDL_Color{255, 255, 255, 255})) {
@@ -375,11 +394,22 @@ void SdlPainter::text(const DrawCmd& c, const Xf& xf) {
         double v = total > 0 ? std::clamp((ly - top) / total, 0.0, 1.0) : 0;
         return mix(mix(corner[0], corner[1], u), mix(corner[3], corner[2], u), v);
     };
+    // Enlarged text is rendered at its shown size rather than stretched, so it stays sharp; the layout
+    // still follows the metrics of the registered size.
+    int pt = 0;
+    double k = 1;
+    const FontInfo* info = assets_ ? assets_->font_info(metrics_.resolve(c.font)) : nullptr;
+    double shown = std::max(std::fabs(c.xscale * xf.sx), std::fabs(c.yscale * xf.sy));
+    if (info && shown > 1.25) {
+        pt = std::min({int(std::lround(info->size * shown)), info->size * 8, 400});
+        k = double(pt) / info->size;
+    }
     for (size_t i = 0; i < lines.size(); ++i) {
-        Tex* t = text_texture(c.font, lines[i]);
+        Tex* t = text_texture(c.font, lines[i], pt);
         if (!t) continue;
+        double tw = t->w / k, th = t->h / k;
         double lx0 = align_x(widths[i]), ly0 = top + lh * double(i);
-        double lx[4] = {lx0, lx0 + t->w, lx0 + t->w, lx0}, ly[4] = {ly0, ly0, ly0 + t->h, ly0 + t->h};
+        double lx[4] = {lx0, lx0 + tw, lx0 + tw, lx0}, ly[4] = {ly0, ly0, ly0 + th, ly0 + th};
         double px[4], py[4];
         SDL_Color cs[4];
         for (int k = 0; k < 4; ++k) {
@@ -432,25 +462,41 @@ void SdlPainter::gradient(const DrawCmd& c, const Xf& xf) {
 
 void SdlPainter::round_rect(const DrawCmd& c, const Xf& xf) {
     double x1 = std::min(c.x, c.x2), x2 = std::max(c.x, c.x2), y1 = std::min(c.y, c.y2), y2 = std::max(c.y, c.y2);
-    double r = std::clamp(c.radius, 0.0, std::min((x2 - x1) / 2, (y2 - y1) / 2));
-    Pts rim;
-    const int seg = 6;
-    struct Corner {
-        double cx, cy, a0;
+    auto outline = [](double ax, double ay, double bx, double by, double r) {
+        Pts pts;
+        const int seg = 6;
+        const double corners[4][3] = {{bx - r, ay + r, -90}, {bx - r, by - r, 0}, {ax + r, by - r, 90}, {ax + r, ay + r, 180}};
+        for (const auto& k : corners)
+            for (int i = 0; i <= seg; ++i) {
+                double a = (k[2] + 90.0 * i / seg) * kPi / 180.0;
+                pts.push_back({k[0] + r * std::cos(a), k[1] + r * std::sin(a)});
+            }
+        return pts;
     };
-    const Corner corners[4] = {{x2 - r, y1 + r, -90}, {x2 - r, y2 - r, 0}, {x1 + r, y2 - r, 90}, {x1 + r, y1 + r, 180}};
-    for (const Corner& k : corners)
-        for (int i = 0; i <= seg; ++i) {
-            double a = (k.a0 + 90.0 * i / seg) * kPi / 180.0;
-            rim.push_back({k.cx + r * std::cos(a), k.cy + r * std::sin(a)});
-        }
+    double half = std::min((x2 - x1) / 2, (y2 - y1) / 2);
+    double r = std::clamp(c.radius, 0.0, half);
+    Pts rim = outline(x1, y1, x2, y2, r);
     if (!c.filled) {
         polyline(rim, true, 1, col(c.colour, c.alpha), xf);
         return;
     }
-    SDL_Color mid = col(c.shaded ? c.colours[0] : c.colour, c.alpha);
-    SDL_Color edge = col(c.shaded ? c.colours[1] : c.colour, c.alpha);
-    fan((x1 + x2) / 2, (y1 + y2) / 2, rim, mid, edge, xf);
+    if (!c.shaded) {
+        SDL_Color k = col(c.colour, c.alpha);
+        fan((x1 + x2) / 2, (y1 + y2) / 2, rim, k, k, xf);
+        return;
+    }
+    // Shaded: the middle colour along the box's centre line, turning to the rim colour evenly towards
+    // every edge (a fan from the centre point would show a cross).
+    SDL_Color mid = col(c.colours[0], c.alpha), edge = col(c.colours[1], c.alpha);
+    Pts inner = outline(x1 + half, y1 + half, x2 - half, y2 - half, 0);
+    size_t n = rim.size();
+    for (size_t i = 0; i < n; ++i) {
+        size_t j = (i + 1) % n;
+        double px[4] = {rim[i].first, rim[j].first, inner[j].first, inner[i].first};
+        double py[4] = {rim[i].second, rim[j].second, inner[j].second, inner[i].second};
+        SDL_Color cs[4] = {edge, edge, mid, mid};
+        quad(px, py, cs, xf);
+    }
 }
 
 void SdlPainter::arrow(const DrawCmd& c, const Xf& xf) {

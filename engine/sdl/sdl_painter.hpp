@@ -2,9 +2,11 @@
 #pragma once
 
 #include <SDL.h>
+#include <SDL_ttf.h>
 
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -76,7 +78,9 @@ private:
     static double hairline(double w, const Xf& xf);
 
     Tex* image(int sprite);
-    Tex* text_texture(int font, const std::string& line);
+    // A line of text as a white texture; pt > 0 renders it at that point size (for enlarged text).
+    Tex* text_texture(int font, const std::string& line, int pt);
+    TTF_Font* sized_font(int font, int pt);
     SDL_Texture* soft_dot();
 
     static constexpr float kNoUv[4] = {0, 0, 0, 0};
@@ -86,7 +90,8 @@ private:
     std::string assets_dir_;
     const Assets* assets_ = nullptr;
     std::map<int, Tex> images_;  // sprite id -> its image file (tex null: drawn from shapes)
-    std::map<std::pair<int, std::string>, Tex> texts_;
+    std::map<std::tuple<int, int, std::string>, Tex> texts_;  // (font, point size or 0, line)
+    std::map<std::pair<int, int>, TTF_Font*> sized_fonts_;
     std::map<int, SDL_Texture*> captures_;
     SDL_Texture* dot_ = nullptr;
     std::vector<SDL_Vertex> verts_;

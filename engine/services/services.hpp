@@ -26,7 +26,7 @@ using RequestHook = std::function<void(const HttpRequest&)>;
 // HTTP transport: every request ends in exactly one HttpReply with its handle, delivered by poll().
 // Handles start at 1, so a handle variable left at 0 never matches a reply.
 class Transport {
-public:
+  public:
     virtual ~Transport() = default;
     virtual int post(const std::string& url, const std::string& body) = 0;  // form post
     virtual int get(const std::string& url) = 0;
@@ -37,12 +37,12 @@ public:
     // Called for every request as it is sent (the headless runner prints them).
     void set_request_hook(RequestHook hook) { hook_ = std::move(hook); }
 
-protected:
+  protected:
     void report_request(const HttpRequest& r) {
         if (hook_) hook_(r);
     }
 
-private:
+  private:
     RequestHook hook_;
 };
 
@@ -51,7 +51,7 @@ struct LocalTime {
     int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0;
 };
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual std::int64_t now() = 0;  // seconds since the epoch
     virtual LocalTime local() = 0;
@@ -59,24 +59,24 @@ public:
 
 enum class OsKind { Desktop, Phone };
 class Os {
-public:
+  public:
     virtual ~Os() = default;
     virtual OsKind kind() = 0;
 };
 
 // Seeded random source, so tests and --seed runs repeat.
 class Random {
-public:
+  public:
     virtual ~Random() = default;
-    virtual double real(double hi) = 0;        // [0, hi)
-    virtual int whole(int lo, int hi) = 0;     // [lo, hi] inclusive
+    virtual double real(double hi) = 0;     // [0, hi)
+    virtual int whole(int lo, int hi) = 0;  // [lo, hi] inclusive
     virtual void seed(std::uint64_t s) = 0;
 };
 
 // Modal message boxes and prompts. The modal calls return when answered (the window back end runs
 // its own small loop meanwhile); the asynchronous prompt answers later with a DialogReply event.
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
     virtual void show_message(const std::string& text) = 0;
     virtual bool show_question(const std::string& text) = 0;
@@ -86,13 +86,13 @@ public:
 };
 
 class Browser {
-public:
+  public:
     virtual ~Browser() = default;
     virtual void open(const std::string& url) = 0;  // http(s) only, never through a shell
 };
 
 class Share {
-public:
+  public:
     virtual ~Share() = default;
     virtual void share(const std::string& text) = 0;
 };
@@ -106,7 +106,7 @@ struct Notification {
     std::int64_t due = 0;  // seconds since the epoch
 };
 class Notifications {
-public:
+  public:
     virtual ~Notifications() = default;
     virtual int schedule(const Notification& n) = 0;  // returns its id (n.id is ignored)
     // The pending ones with that tag, in order of scheduling; an empty tag lists them all.
@@ -173,7 +173,7 @@ struct StorePurchase {
 
 // Push registration, rewarded videos, banners and the purchase: each reports by PlatformEvent.
 class Platform {
-public:
+  public:
     virtual ~Platform() = default;
     virtual void push_register() = 0;
     virtual void ad_init(const std::string& publisher_id, int mode) {
@@ -200,9 +200,10 @@ public:
 // The settings file: sections of keys with texts or numbers. A key that is missing or unreadable
 // reads as the default given.
 class Settings {
-public:
+  public:
     virtual ~Settings() = default;
-    virtual std::string read_text(const std::string& section, const std::string& key, const std::string& def) = 0;
+    virtual std::string read_text(const std::string& section, const std::string& key,
+                                  const std::string& def) = 0;
     virtual double read_number(const std::string& section, const std::string& key, double def) = 0;
     virtual bool write_text(const std::string& section, const std::string& key, const std::string& value) = 0;
     virtual bool write_number(const std::string& section, const std::string& key, double value) = 0;
@@ -210,7 +211,7 @@ public:
 
 // Small files in the user's data folder (settings, device key, purchase record), user-only mode.
 class Files {
-public:
+  public:
     virtual ~Files() = default;
     virtual std::string home() = 0;
     virtual bool read(const std::string& name, std::string* out) = 0;

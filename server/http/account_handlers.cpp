@@ -33,11 +33,10 @@ Reply save_registration(RequestContext& ctx) {
     const std::string& pid = ctx.get("pid");
     if (!email) return ctx.refuse();
     bool ok = ctx.server.storage.write([&](StorageTx& tx) {
-        if (!act_as(ctx, tx, pid)) return false;
+        auto p = act_as(ctx, tx, pid);
+        if (!p) return false;
         auto holder = tx.player_by_email(*email);
         if (holder && holder->id != pid) return false;  // somebody else's address
-        auto p = tx.player(pid);
-        if (!p) return false;
         p->email = *email;
         tx.put_player(*p);
         return true;

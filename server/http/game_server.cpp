@@ -86,7 +86,7 @@ struct GameServer::Impl {
     Impl(ServerConfig c, std::shared_ptr<Clock> clk, std::unique_ptr<Mailer> m)
         : cfg(std::move(c)),
           clock(clk ? std::move(clk) : std::make_shared<SystemClock>()),
-          storage(open_sqlite_storage(prepare_data_dir(cfg.data_dir) / "korvandel.db")),
+          storage(open_sqlite_storage(prepare_data_dir(cfg.data_dir) / "korvandel.db", cfg.threads)),
           mailer(m ? std::move(m) : make_mailer(cfg, cfg.data_dir / "mail")),
           pages(load_pages(cfg)),
           versions(cfg.version_current, cfg.version_minimum),
@@ -102,6 +102,8 @@ struct GameServer::Impl {
         const int threads = cfg.threads;
         http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
         http.set_payload_max_length(kMaxBody);
+        // Headers and body go out in separate writes; without this Nagle holds the body back.
+        http.set_tcp_nodelay(true);
         http.set_keep_alive_max_count(1000);
         http.set_keep_alive_timeout(2);
         http.set_read_timeout(10, 0);

@@ -75,8 +75,7 @@ Reply add_score(RequestContext& ctx) {
     if (!name || name->empty() || !valid_warrior_name(*name) || *name != ctx.get("realname") || !score)
         return ctx.refuse();
     bool ok = ctx.server.storage.write([&](StorageTx& tx) {
-        if (!act_as(ctx, tx, pid)) return false;
-        auto p = tx.player(pid);
+        auto p = act_as(ctx, tx, pid);
         if (!p) return false;
         p->name = *name;
         p->score = *score;

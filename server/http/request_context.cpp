@@ -11,17 +11,27 @@ const std::string& RequestContext::get(const std::string& k) const {
     return it == form.end() ? empty : it->second;
 }
 
-bool act_as(RequestContext& ctx, StorageTx& tx, std::string_view pid) {
-    if (!ctx.keyed() || !valid_player_id(pid)) return false;
-    if (tx.player(pid)) return tx.key_owns(ctx.key.hash, pid);
-    if (tx.players_of_key(ctx.key.hash) >= ctx.server.cfg.max_players_per_key) return false;
+std::optional<PlayerRecord> existing_player_of(RequestContext& ctx, StorageTx& tx, std::string_view pid) {
+    if (!ctx.keyed() || !valid_player_id(pid)) return std::nullopt;
+    auto p = tx.player(pid);
+    if (!p || !tx.key_owns(ctx.key.hash, pid)) return std::nullopt;
+    return p;
+}
+
+std::optional<PlayerRecord> act_as(RequestContext& ctx, StorageTx& tx, std::string_view pid) {
+    if (!ctx.keyed() || !valid_player_id(pid)) return std::nullopt;
+    if (auto p = tx.player(pid)) {
+        if (!tx.key_owns(ctx.key.hash, pid)) return std::nullopt;
+        return p;
+    }
+    if (tx.players_of_key(ctx.key.hash) >= ctx.server.cfg.max_players_per_key) return std::nullopt;
     PlayerRecord p;
     p.id = std::string(pid);
     p.created_ms = ctx.now_ms;
     tx.put_player(p);
     tx.put_village(default_village(p.id, 1, ctx.now_ms));
     tx.bind_key(ctx.key.hash, pid, ctx.now_ms);
-    return true;
+    return p;
 }
 
 Reply ok_reply() { return Reply{R"({"resp":"OK"})"}; }

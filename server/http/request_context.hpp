@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -54,7 +55,10 @@ using HandlerTable = std::unordered_map<proto::Ep, Handler>;
 
 // Inside a write transaction: may the caller act as player pid? A pid nobody has used yet becomes
 // the caller's, as a new player with the default main village (unless the key brought in too many).
-bool act_as(RequestContext& ctx, StorageTx& tx, std::string_view pid);
+// Returns the player when the caller may act as it.
+std::optional<PlayerRecord> act_as(RequestContext& ctx, StorageTx& tx, std::string_view pid);
+// The same without creating anyone, for read-only transactions: nullopt also for an unknown pid.
+std::optional<PlayerRecord> existing_player_of(RequestContext& ctx, StorageTx& tx, std::string_view pid);
 
 // {"resp":"OK"}, the acknowledgement of every upload and report.
 Reply ok_reply();

@@ -28,15 +28,18 @@ Reply send_village_info(RequestContext& ctx) {
     auto u = parse_village_upload(vn, ctx.form);
     if (!u) return ctx.refuse();
     bool ok = ctx.server.storage.write([&](StorageTx& tx) {
-        if (!act_as(ctx, tx, u->pid)) return false;
+        auto p = act_as(ctx, tx, u->pid);
+        if (!p) return false;
         auto v = tx.village(u->pid, vn);
-        auto p = tx.player(u->pid);
-        if (!v || !p) return false;  // a village the player does not own
+        if (!v) return false;  // a village the player does not own
         // What the server counted since the last download is news to the client: it goes on top.
-        tx.add_pending(u->pid, vn, settle_village(*v, ctx.now_ms));
-        apply_village_upload(*u, tx.pending(u->pid, vn), *v, *p, ctx.now_ms);
+        Adjustment counted = settle_village(*v, ctx.now_ms);
+        tx.add_pending(u->pid, vn, counted);
+        Adjustment pending = tx.pending(u->pid, vn);
+        const PlayerRecord before = *p;
+        apply_village_upload(*u, pending, *v, *p, ctx.now_ms);
         tx.put_village(*v);
-        tx.put_player(*p);
+        if (!(*p == before)) tx.put_player(*p);
         return true;
     });
     return ok ? ok_reply() : ctx.refuse();
@@ -69,6 +72,27 @@ std::string download_json(const PlayerRecord& p, const VillageRecord& v, int vil
     return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+// The download's work on one snapshot; true when it changed nothing that must be stored.
+struct Download {
+    PlayerRecord player;
+    VillageRecord village;
+    Adjustment seen;
+    std::int64_t dr = 0;
+    bool unchanged = false;
+};
+
+Download prepare_download(const PlayerRecord& p, const VillageRecord& v, const Adjustment& pending, bool collect,
+                          std::int64_t now_ms) {
+    Download d{p, v, pending};
+    d.seen += settle_village(d.village, now_ms);
+    // -1 asks for the mine; a repeat finds it empty.
+    if (collect) collect_gold_mine(d.village, now_ms);
+    note_day_played(d.player, now_ms);
+    d.dr = daily_multiplier(d.player, d.village.level, now_ms);
+    d.unchanged = pending.empty() && d.player == p && d.village == v;
+    return d;
+}
+
 Reply get_player_village(RequestContext& ctx) {
     const std::string& pid = ctx.get("pid");
     auto pvn = whole_in(ctx.get("pvn"), 1, 4);
@@ -76,22 +100,31 @@ Reply get_player_village(RequestContext& ctx) {
     if (!pvn || !collect) return ctx.refuse();
     const int vn = static_cast<int>(*pvn);
     std::string body;
+    // Most downloads find nothing new to count: answer those from a snapshot without the write lock.
+    bool answered = false;
+    ctx.server.storage.read([&](StorageTx& tx) {
+        auto p = existing_player_of(ctx, tx, pid);
+        if (!p) return;
+        auto v = tx.village(pid, vn);
+        if (!v) return;
+        Download d = prepare_download(*p, *v, tx.pending(pid, vn), *collect == -1, ctx.now_ms);
+        if (!d.unchanged) return;
+        body = download_json(d.player, d.village, tx.villages_on_map(pid), d.dr, d.seen.upkeep);
+        answered = true;
+    });
+    if (answered) return Reply{body};
     bool ok = ctx.server.storage.write([&](StorageTx& tx) {
         // An unknown player starts here with the default village, level -1: the training.
-        if (!act_as(ctx, tx, pid)) return false;
+        auto p = act_as(ctx, tx, pid);
+        if (!p) return false;
         auto v = tx.village(pid, vn);
-        auto p = tx.player(pid);
-        if (!v || !p) return false;
-        Adjustment seen = tx.pending(pid, vn);
-        seen += settle_village(*v, ctx.now_ms);
-        // -1 asks for the mine; a repeat finds it empty.
-        if (*collect == -1) collect_gold_mine(*v, ctx.now_ms);
-        note_day_played(*p, ctx.now_ms);
-        std::int64_t dr = daily_multiplier(*p, v->level, ctx.now_ms);
-        tx.put_village(*v);
-        tx.put_player(*p);
-        tx.clear_pending(pid, vn);
-        body = download_json(*p, *v, tx.villages_on_map(pid), dr, seen.upkeep);
+        if (!v) return false;
+        Adjustment pending = tx.pending(pid, vn);
+        Download d = prepare_download(*p, *v, pending, *collect == -1, ctx.now_ms);
+        if (!(d.village == *v)) tx.put_village(d.village);
+        if (!(d.player == *p)) tx.put_player(d.player);
+        if (!pending.empty()) tx.clear_pending(pid, vn);
+        body = download_json(d.player, d.village, tx.villages_on_map(pid), d.dr, d.seen.upkeep);
         return true;
     });
     return ok ? Reply{body} : ctx.refuse();
@@ -100,8 +133,7 @@ Reply get_player_village(RequestContext& ctx) {
 Reply update_daily_reward(RequestContext& ctx) {
     const std::string& pid = ctx.get("pid");
     bool ok = ctx.server.storage.write([&](StorageTx& tx) {
-        if (!act_as(ctx, tx, pid)) return false;
-        auto p = tx.player(pid);
+        auto p = act_as(ctx, tx, pid);
         if (!p) return false;
         take_daily_chest(*p, ctx.now_ms);
         tx.put_player(*p);

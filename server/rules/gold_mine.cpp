@@ -7,11 +7,8 @@ namespace kvs {
 std::int64_t gold_mine_income(std::int64_t population) { return (population < 0 ? 0 : population) / 150 + 1; }
 
 void fill_gold_mine(VillageRecord& v, std::int64_t now_ms) {
-    if (v.goldmine >= kGoldMineCapacity) {
-        v.goldmine = kGoldMineCapacity;
-        v.mine_ms = now_ms;
-        return;
-    }
+    // A full mine waits for its collect, which restarts its clock.
+    if (v.goldmine >= kGoldMineCapacity) return;
     // At least one gold a step, so this runs at most 5400 times however long the player was away.
     std::int64_t steps = 0;
     while (v.mine_ms + (steps + 1) * kGoldMineStepMs <= now_ms) {
@@ -19,7 +16,6 @@ void fill_gold_mine(VillageRecord& v, std::int64_t now_ms) {
         v.goldmine += gold_mine_income(population_at(v, v.mine_ms + steps * kGoldMineStepMs));
         if (v.goldmine >= kGoldMineCapacity) {
             v.goldmine = kGoldMineCapacity;
-            v.mine_ms = now_ms;
             return;
         }
     }

@@ -14,7 +14,7 @@ inline constexpr std::int64_t kGoldMineStepMs = 10'000;
 std::int64_t gold_mine_income(std::int64_t population);
 
 // Fills the mine for every whole step between v.mine_ms and now, each step at the population the
-// village had at that moment. A full mine stops counting time, so it fills again from its collect.
+// village had at that moment. A full mine stops counting; the collect starts it again.
 void fill_gold_mine(VillageRecord& v, std::int64_t now_ms);
 
 // Moves the mine's gold into the village's gold; returns how much.

@@ -15,7 +15,7 @@ std::int64_t population_cap(std::int64_t houses);
 std::int64_t population_at(const VillageRecord& v, std::int64_t t_ms);
 
 // Adds the growth up to now; returns how many villagers came. A village at or above its cap neither
-// grows nor loses anyone.
+// grows nor loses anyone, and its clock stands (restart_idle_clocks starts it when that changes).
 std::int64_t grow_population(VillageRecord& v, std::int64_t now_ms);
 
 }  // namespace kvs

@@ -8,12 +8,8 @@ std::int64_t upkeep_per_hour(std::int64_t spearmen) { return spearmen <= 150 ? 0
 
 std::int64_t take_upkeep(VillageRecord& v, std::int64_t now_ms) {
     std::int64_t rate = upkeep_per_hour(v.sp);
-    if (rate == 0) {
-        // A small army owes nothing, and the hours it stood small are not charged later.
-        v.upkeep_ms = std::max(v.upkeep_ms, now_ms);
-        return 0;
-    }
-    if (now_ms < v.upkeep_ms) return 0;
+    // A small army owes nothing; its clock stands until the army grows (restart_idle_clocks).
+    if (rate == 0 || now_ms < v.upkeep_ms) return 0;
     std::int64_t hours = (now_ms - v.upkeep_ms) / kUpkeepStepMs;
     v.upkeep_ms += hours * kUpkeepStepMs;
     // Capped before multiplying so years away cannot overflow.

@@ -12,7 +12,8 @@ inline constexpr std::int64_t kUpkeepStepMs = 3'600'000;
 std::int64_t upkeep_per_hour(std::int64_t spearmen);
 
 // Takes the upkeep of every whole hour since v.upkeep_ms from the gold; returns the gold taken.
-// Upkeep never takes gold below 0: an empty treasury pays nothing more.
+// Upkeep never takes gold below 0: an empty treasury pays nothing more. Nothing changes while the
+// army costs nothing.
 std::int64_t take_upkeep(VillageRecord& v, std::int64_t now_ms);
 
 }  // namespace kvs

@@ -17,6 +17,11 @@ Adjustment settle_village(VillageRecord& v, std::int64_t now_ms) {
     return a;
 }
 
+void restart_idle_clocks(const VillageRecord& before, VillageRecord& v, std::int64_t now_ms) {
+    if (before.pop >= population_cap(before.house)) v.pop_ms = now_ms;
+    if (upkeep_per_hour(before.sp) == 0) v.upkeep_ms = now_ms;
+}
+
 VillageRecord default_village(std::string player_id, int vn, std::int64_t now_ms) {
     VillageRecord v;
     v.player_id = std::move(player_id);

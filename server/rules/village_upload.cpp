@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "server/rules/validate.hpp"
+#include "server/rules/village_settle.hpp"
 
 namespace kvs {
 
@@ -59,6 +60,7 @@ std::optional<VillageUpload> parse_village_upload(int vn, const std::map<std::st
 
 void apply_village_upload(const VillageUpload& u, const Adjustment& pending, VillageRecord& v, PlayerRecord& p,
                           std::int64_t now_ms) {
+    const VillageRecord before = v;
     v.gold = std::clamp(u.gold + pending.gold, kMinGold, kMaxGold);
     v.pop = std::clamp<std::int64_t>(u.pop + pending.pop, 0, kMaxCount);
     v.sp = std::clamp<std::int64_t>(u.sp + pending.sp, 0, kMaxCount);
@@ -71,6 +73,7 @@ void apply_village_upload(const VillageUpload& u, const Adjustment& pending, Vil
     v.vers = u.vers;
     v.ip = u.ip;
     v.updated_ms = now_ms;
+    restart_idle_clocks(before, v, now_ms);
     if (!u.name.empty()) p.name = u.name;
     if (u.vn == 1) {
         p.arrows = u.arrows;

@@ -31,8 +31,9 @@ struct VillageUpload {
 // nullopt when a field is missing or out of range. An ip that is no address is kept as "".
 std::optional<VillageUpload> parse_village_upload(int vn, const std::map<std::string, std::string>& form);
 
-// Writes the upload into the village and player as the client's view plus what the server changed
-// since the client last downloaded. A stored level -2 becomes -1; an empty name keeps the old one.
+// Writes the upload into the settled village and its player as the client's view plus what the
+// server changed since the client last downloaded. A stored level -2 becomes -1; an empty name keeps
+// the old one.
 void apply_village_upload(const VillageUpload& u, const Adjustment& pending, VillageRecord& v, PlayerRecord& p,
                           std::int64_t now_ms);
 

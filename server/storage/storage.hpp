@@ -31,6 +31,7 @@ struct PlayerRecord {
     std::int64_t last_play_day = -1;
     std::int64_t chest_day = -1;
     std::int64_t created_ms = 0;
+    bool operator==(const PlayerRecord&) const = default;
 };
 
 // One of a player's villages (1 the main village, 2 to 4 colonised).
@@ -58,6 +59,7 @@ struct VillageRecord {
     std::string vers;
     std::string ip;
     std::int64_t updated_ms = 0;
+    bool operator==(const VillageRecord&) const = default;
 };
 
 // Server-made changes to a village that its owner's client has not downloaded yet.

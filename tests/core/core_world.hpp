@@ -11,41 +11,26 @@
 #include "core/game_state.hpp"
 #include "engine/headless/test_world.hpp"
 #include "engine/net/fake_transport.hpp"
+#include "engine/services/browser.hpp"
+#include "engine/services/clock.hpp"
+#include "engine/services/fake_platform.hpp"
+#include "engine/services/fake_settings.hpp"
+#include "engine/services/os.hpp"
 
 namespace kvtest {
 
-// The settings file in memory; write_number keeps the number as given.
-class MemSettings : public eng::Settings {
+// The settings file in memory, with a write count and shorthands for section Save.
+class MemSettings : public eng::FakeSettings {
   public:
-    std::map<std::pair<std::string, std::string>, std::string> values;
     int writes = 0;
-    std::string read_text(const std::string& section, const std::string& key,
-                          const std::string& def) override {
-        auto it = values.find({section, key});
-        return it == values.end() ? def : it->second;
-    }
-    double read_number(const std::string& section, const std::string& key, double def) override {
-        auto it = values.find({section, key});
-        if (it == values.end()) return def;
-        try {
-            return std::stod(it->second);
-        } catch (...) {
-            return def;
-        }
-    }
     bool write_text(const std::string& section, const std::string& key, const std::string& value) override {
         ++writes;
-        values[{section, key}] = value;
-        return true;
+        return FakeSettings::write_text(section, key, value);
     }
     bool write_number(const std::string& section, const std::string& key, double value) override {
         ++writes;
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%.17g", value);
-        values[{section, key}] = buf;
-        return true;
+        return FakeSettings::write_number(section, key, value);
     }
-    bool has(const std::string& key) const { return values.count({"Save", key}) > 0; }
     std::string get(const std::string& key) const {
         auto it = values.find({"Save", key});
         return it == values.end() ? "" : it->second;
@@ -53,13 +38,7 @@ class MemSettings : public eng::Settings {
     void set(const std::string& key, const std::string& v) { values[{"Save", key}] = v; }
 };
 
-class FixedClock : public eng::Clock {
-  public:
-    eng::LocalTime t{2024, 3, 7, 9, 5, 2};
-    std::int64_t now() override { return 1709802302; }
-    eng::LocalTime local() override { return t; }
-};
-
+// Always draws the number it is told, so guest ids are known in advance.
 class FixedRandom : public eng::Random {
   public:
     int next = 1234;
@@ -68,34 +47,14 @@ class FixedRandom : public eng::Random {
     void seed(std::uint64_t) override {}
 };
 
-class DesktopOs : public eng::Os {
+// The local time every scenario starts at: 2024-03-07 09:05:02.
+class FixedClock : public eng::FakeClock {
   public:
-    eng::OsKind k = eng::OsKind::Desktop;
-    eng::OsKind kind() override { return k; }
+    FixedClock() { set_local(eng::LocalTime{2024, 3, 7, 9, 5, 2}); }
 };
-
-class RecBrowser : public eng::Browser {
-  public:
-    std::vector<std::string> opened;
-    void open(const std::string& url) override { opened.push_back(url); }
-};
-
-// Records the banner calls; nothing else is asked of it here.
-class RecPlatform : public eng::Platform {
-  public:
-    int banner_hides = 0;
-    void push_register() override {}
-    void ad_load_rewarded() override {}
-    bool ad_rewarded_ready() override { return false; }
-    void ad_show_rewarded() override {}
-    void ad_show_banner(int) override {}
-    void ad_hide_banner() override { ++banner_hides; }
-    bool ad_banner_visible() override { return false; }
-    void store_purchase(const std::string&) override {}
-    std::optional<eng::StorePurchase> store_purchase_details(int) override { return std::nullopt; }
-    void store_consume(const std::string&) override {}
-    std::vector<eng::PlatformEvent> poll() override { return {}; }
-};
+using DesktopOs = eng::DesktopOs;
+using RecBrowser = eng::FakeBrowser;
+using RecPlatform = eng::FakePlatform;
 
 struct CoreWorld {
     eng::FakeTransport http;

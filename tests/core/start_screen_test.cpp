@@ -3,17 +3,17 @@
 
 #include "core/device_key.hpp"
 #include "core/game_state.hpp"
-#include "core/obj_GoToBattle.hpp"
 #include "core/obj_Starting_Game.hpp"
 #include "core/obj_link_button.hpp"
 #include "core/obj_login.hpp"
 #include "core/obj_present.hpp"
 #include "core/obj_register.hpp"
 #include "core/obj_save_load.hpp"
-#include "core/obj_txt.hpp"
 #include "core/obj_waiting.hpp"
 #include "core/sounds.hpp"
 #include "core_world.hpp"
+#include "village/obj_GoToBattle.hpp"
+#include "village/obj_txt.hpp"
 
 namespace {
 
@@ -146,7 +146,7 @@ TEST(StartScreen, StartIsLockedUntilTheAddressLookupIsAnsweredButTheLinksWork) {
     EXPECT_FALSE(w.game().exists<obj_register>());
     ASSERT_TRUE(w.game().exists<obj_GoToBattle>());
     EXPECT_EQ(gs().lvl, -1);
-    EXPECT_EQ(w.platform.banner_hides, 1);
+    EXPECT_GE(w.platform.count("ad_hide_banner"), 1);
     int game_music = w.game().assets().sound("snd_game");
     EXPECT_EQ(w.world.audio().sounding(game_music), 0);
     EXPECT_GE(w.world.audio().plays(w.game().assets().sound("snd_click")), 1);

@@ -6,15 +6,15 @@
 #include "core/assets_ids.hpp"
 #include "core/device_key.hpp"
 #include "core/game_state.hpp"
-#include "core/obj_GoToBattle.hpp"
 #include "core/obj_chest.hpp"
 #include "core/obj_get_village_info.hpp"
 #include "core/obj_id_address.hpp"
 #include "core/obj_send_and_save.hpp"
-#include "core/obj_txt.hpp"
 #include "core/obj_waiting.hpp"
 #include "core_world.hpp"
 #include "protocol/json.hpp"
+#include "village/obj_GoToBattle.hpp"
+#include "village/obj_txt.hpp"
 
 namespace {
 
@@ -353,7 +353,7 @@ TEST_F(Sync, UsagePingNamesThePlatformAndOneFlag) {
     EXPECT_EQ(last("pBlackbox.php")->body,
               "name=Korv&platform=Windows&quest=4&pid=5KV20240101000000&pranking=0&aftervid=0&befvid=0&map=1&"
               "inbox=0&info=0&battles=0&gotov=0&hash=kvgat3watch");
-    w.os.k = eng::OsKind::Phone;
+    w.os.set_kind(eng::OsKind::Phone);
     blackbox(1, 0, 0, 0, 0, 0, 0, 0);
     EXPECT_EQ(last("pBlackbox.php")->field("platform"), "Android");
     EXPECT_EQ(last("pBlackbox.php")->field("pranking"), "1");

@@ -19,7 +19,8 @@ ServerProcess::ServerProcess(const std::string& data_dir) {
         error_ = "pipe failed";
         return;
     }
-    std::vector<std::string> args = {KV_SERVER_BIN, "--listen", "127.0.0.1", "--port", "0", "--data", data_dir};
+    std::vector<std::string> args = {KV_SERVER_BIN, "--listen", "127.0.0.1", "--port",
+                                     "0",           "--data",   data_dir};
     pid_ = fork();
     if (pid_ == 0) {
         dup2(out[1], STDOUT_FILENO);

@@ -6,7 +6,7 @@
 namespace kve2e {
 
 class ServerProcess {
-public:
+  public:
     // Starts the server on a free port; started() tells whether it came up (the reason is in error()).
     explicit ServerProcess(const std::string& data_dir);
     ~ServerProcess();
@@ -18,7 +18,7 @@ public:
     int port() const { return port_; }
     std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
-private:
+  private:
     int pid_ = -1;
     int port_ = 0;
     std::string error_;
@@ -26,12 +26,12 @@ private:
 
 // A fresh folder under the system's temporary folder, removed with the object.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     const std::string& path() const { return path_; }
 
-private:
+  private:
     std::string path_;
 };
 

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "protocol/base64.hpp"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -50,11 +50,8 @@ TEST(Base64, StrictDecodeRejects) {
         "Zm 9v",     // blank
         "Zm9-",      // URL-safe alphabet
         "Zm9_",
-        "Zh==",      // bits under the padding not zero
-        "Zm9=",
-        "====",
-        "A===",
-        "\xC3\xA9\xC3\xA9",
+        "Zh==",  // bits under the padding not zero
+        "Zm9=",     "====", "A===", "\xC3\xA9\xC3\xA9",
     };
     for (const char* b : bad) EXPECT_FALSE(proto::base64_decode(b).has_value()) << b;
 }

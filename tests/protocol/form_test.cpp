@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "protocol/form.hpp"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -31,9 +31,8 @@ TEST(Form, DecodeKeepsMalformedEscapes) {
     struct Case {
         std::string in, out;
     } cases[] = {
-        {"%", "%"},          {"%4", "%4"},     {"%zz", "%zz"},    {"100%", "100%"},
-        {"%4g1", "%4g1"},    {"%41%", "A%"},   {"%2b", "+"},      {"a+%20b", "a  b"},
-        {"%%41", "%A"},
+        {"%", "%"},     {"%4", "%4"}, {"%zz", "%zz"},     {"100%", "100%"}, {"%4g1", "%4g1"},
+        {"%41%", "A%"}, {"%2b", "+"}, {"a+%20b", "a  b"}, {"%%41", "%A"},
     };
     for (auto& c : cases) EXPECT_EQ(proto::url_decode(c.in), c.out) << c.in;
 }

@@ -1,8 +1,8 @@
+#include "protocol/json.hpp"
+
 #include <gtest/gtest.h>
 
 #include <limits>
-
-#include "protocol/json.hpp"
 
 namespace {
 
@@ -45,16 +45,16 @@ TEST(Json, RejectsWhatIsNotOneObject) {
         "[1,2]",
         "\"OK\"",
         "42",
-        "{\"resp\":\"OK\"",          // cut off
-        "{\"resp\":\"OK\"}}",        // trailing text
-        "{\"resp\":\"OK\"} {}",      // two objects
-        "{\"resp\":\"OK\"}|12,3",    // a list after the object
-        "{resp:\"OK\"}",             // bare key
-        "{\"a\":01}",                // leading zero
-        "{\"a\":1,}",                // trailing comma
-        "{\"a\":\"\x01\"}",          // raw control character
+        "{\"resp\":\"OK\"",        // cut off
+        "{\"resp\":\"OK\"}}",      // trailing text
+        "{\"resp\":\"OK\"} {}",    // two objects
+        "{\"resp\":\"OK\"}|12,3",  // a list after the object
+        "{resp:\"OK\"}",           // bare key
+        "{\"a\":01}",              // leading zero
+        "{\"a\":1,}",              // trailing comma
+        "{\"a\":\"\x01\"}",        // raw control character
         "{\"a\":NaN}",
-        "{\"a\":\"\xFF\"}",          // not UTF-8
+        "{\"a\":\"\xFF\"}",  // not UTF-8
         "{\"a\":[1,2}",
         "{\"a\":tru}",
         "{\"a\":truex}",
@@ -66,8 +66,8 @@ TEST(Json, RejectsWhatIsNotOneObject) {
         "{\"a\":[,1]}",
         "{\"a\":{\"b\"}}",
         "{\"a\":{\"b\":1,}}",
-        "{\"a\":[\"\\x\"]}",        // bad escape inside a nested value
-        "{\"a\":\"\\ud800\"}",      // lone surrogate
+        "{\"a\":[\"\\x\"]}",    // bad escape inside a nested value
+        "{\"a\":\"\\ud800\"}",  // lone surrogate
         "{\"a\":{\"b\":1]}",
     };
     for (const char* b : bad) EXPECT_FALSE(proto::json_decode(b).has_value()) << b;
@@ -88,11 +88,11 @@ TEST(Json, WholeAndNumberReadings) {
         std::optional<double> number;
     } cases[] = {
         {"12", 12, 12.0},
-        {"\"12\"", 12, 12.0},          // numbers sent as texts
+        {"\"12\"", 12, 12.0},  // numbers sent as texts
         {"-7", -7, -7.0},
         {"\"-7\"", -7, -7.0},
         {"0", 0, 0.0},
-        {"12.9", 12, 12.9},            // cut toward zero
+        {"12.9", 12, 12.9},  // cut toward zero
         {"-12.9", -12, -12.9},
         {"\"3.5\"", 3, 3.5},
         {"1e3", 1000, 1000.0},

@@ -112,9 +112,10 @@ TEST(Rules, ConfigFile) {
         ASSERT_TRUE(e) << b.text;
         EXPECT_NE(e->find(b.says), std::string::npos) << *e;
     }
-    // A bad password line never echoes the value.
-    auto [c, e] = write("smtp_password\n");
+    // A bad value is never echoed: it may be a password.
+    auto [c, e] = write("login_link_hours = hunter2\n");
     ASSERT_TRUE(e);
+    EXPECT_EQ(e->find("hunter2"), std::string::npos);
     std::filesystem::remove_all(dir);
     ServerConfig any;
     any.listen = "0.0.0.0";

@@ -2,7 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -102,6 +105,10 @@ public:
         exec("PRAGMA journal_mode=WAL");
         exec("PRAGMA synchronous=NORMAL");
         exec("PRAGMA foreign_keys=ON");
+        // Checkpoints run on their own thread, so no commit ever waits for one.
+        exec("PRAGMA wal_autocheckpoint=0");
+        // A log that once grew under a burst shrinks back when it starts over.
+        exec("PRAGMA journal_size_limit=16777216");
     }
     ~Conn() {
         for (auto& [sql, st] : cache_) sqlite3_finalize(st);
@@ -392,10 +399,21 @@ private:
 
 class SqliteStorage : public Storage {
 public:
-    explicit SqliteStorage(std::filesystem::path file) : file_(std::move(file)) {
+    SqliteStorage(std::filesystem::path file, int connections) : file_(std::move(file)) {
         auto c = std::make_unique<Conn>(file_);
         migrate(*c);
         idle_.push_back(std::move(c));
+        for (int i = 1; i < connections; ++i) idle_.push_back(std::make_unique<Conn>(file_));
+        checkpointer_ = std::thread([this] { checkpoints(); });
+    }
+
+    ~SqliteStorage() override {
+        {
+            std::lock_guard lock(stop_mu_);
+            stop_ = true;
+        }
+        stop_cv_.notify_all();
+        checkpointer_.join();
     }
 
     bool write(const std::function<bool(StorageTx&)>& fn) override {
@@ -474,7 +492,40 @@ private:
         }
     }
 
+    // Copies the write-ahead log into the database every half second. Under steady traffic the log
+    // would never be all copied at once, so it would grow for ever; so after each copy the writers
+    // pause for a moment (they queue on write_mu_) while the log starts over from its beginning.
+    void checkpoints() {
+        try {
+            Conn c(file_);
+            // Readers hold the restart up for microseconds only: poll for them instead of sleeping
+            // SQLite's millisecond steps, and give up after about 20 ms.
+            sqlite3_busy_handler(
+                c.db(),
+                [](void*, int n) {
+                    if (n >= 400) return 0;
+                    std::this_thread::sleep_for(std::chrono::microseconds(50));
+                    return 1;
+                },
+                nullptr);
+            std::unique_lock lock(stop_mu_);
+            while (!stop_cv_.wait_for(lock, std::chrono::milliseconds(500), [&] { return stop_; })) {
+                sqlite3_wal_checkpoint_v2(c.db(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+                std::lock_guard writers(write_mu_);
+                sqlite3_wal_checkpoint_v2(c.db(), nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+            }
+            std::lock_guard writers(write_mu_);
+            sqlite3_wal_checkpoint_v2(c.db(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        } catch (const StorageError&) {
+            // Without checkpoints the log only grows; the data stays safe in it.
+        }
+    }
+
     std::filesystem::path file_;
+    std::mutex stop_mu_;
+    std::condition_variable stop_cv_;
+    bool stop_ = false;
+    std::thread checkpointer_;
     std::mutex write_mu_;
     std::mutex pool_mu_;
     std::vector<std::unique_ptr<Conn>> idle_;
@@ -482,8 +533,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Storage> open_sqlite_storage(const std::filesystem::path& file) {
-    return std::make_unique<SqliteStorage>(file);
+std::unique_ptr<Storage> open_sqlite_storage(const std::filesystem::path& file, int connections) {
+    return std::make_unique<SqliteStorage>(file, connections < 1 ? 1 : connections);
 }
 
 int sqlite_schema_version() { return static_cast<int>(kMigrations.size()); }

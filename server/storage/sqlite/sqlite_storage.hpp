@@ -8,9 +8,10 @@
 
 namespace kvs {
 
-// Opens (creating when missing) the database file and brings its schema up to date.
+// Opens (creating when missing) the database file and brings its schema up to date, with
+// `connections` connections ready (more are opened when more threads ask at once).
 // Throws StorageError when the file cannot be opened or migrated.
-std::unique_ptr<Storage> open_sqlite_storage(const std::filesystem::path& file);
+std::unique_ptr<Storage> open_sqlite_storage(const std::filesystem::path& file, int connections = 4);
 
 // The schema version this build migrates to.
 int sqlite_schema_version();

@@ -1,3 +1,5 @@
+#include "engine/net/curl_transport.hpp"
+
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -7,8 +9,6 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/net/curl_transport.hpp"
-
 namespace {
 
 using eng::CurlTransport;
@@ -17,7 +17,7 @@ using namespace std::chrono_literals;
 
 // A small HTTP server on a free loopback port, run on its own thread for one test.
 class LoopbackServer {
-public:
+  public:
     LoopbackServer() {
         auto echo = [](const httplib::Request& req, httplib::Response& res) {
             res.set_content(req.method + "|" + req.get_header_value("Content-Type") + "|" + req.body + "|" +
@@ -44,8 +44,8 @@ public:
                     sink.done();
                     return true;
                 }
-                std::string piece(std::min<std::size_t>(64 * 1024, n - offset), 'y');
-                sink.write(piece.data(), piece.size());
+                std::string chunk(std::min<std::size_t>(64 * 1024, n - offset), 'y');
+                sink.write(chunk.data(), chunk.size());
                 return true;
             });
         });
@@ -60,6 +60,10 @@ public:
         svr_.set_keep_alive_max_count(1);
         port_ = svr_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { svr_.listen_after_bind(); });
+        // stop() is a no-op until the accept loop runs, so wait for it (bounded).
+        auto until = std::chrono::steady_clock::now() + 30s;
+        while (!svr_.is_running() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(1ms);
     }
     ~LoopbackServer() {
         {
@@ -73,7 +77,7 @@ public:
     std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
     int port() const { return port_; }
 
-private:
+  private:
     httplib::Server svr_;
     std::thread thread_;
     int port_ = 0;
@@ -103,9 +107,10 @@ HttpReply one(CurlTransport& t, int handle) {
 }
 
 class CurlTransportTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        for (const char* v : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
+        for (const char* v :
+             {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
             unsetenv(v);
     }
     LoopbackServer server;
@@ -161,11 +166,8 @@ TEST_F(CurlTransportTest, RepliesAreCappedAtOneMebibyte) {
         std::size_t n;
         bool ok;
     } cases[] = {
-        {"/bytes", cap, true},
-        {"/bytes", cap + 1, false},
-        {"/chunked", cap, true},
-        {"/chunked", cap + 1, false},
-        {"/chunked", 8 * cap, false},
+        {"/bytes", cap, true},        {"/bytes", cap + 1, false},   {"/chunked", cap, true},
+        {"/chunked", cap + 1, false}, {"/chunked", 8 * cap, false},
     };
     for (auto& c : cases) {
         int h = t.get(server.base() + c.path + "?n=" + std::to_string(c.n));

@@ -1,7 +1,8 @@
+#include "engine/net/fake_transport.hpp"
+
 #include <gtest/gtest.h>
 
 #include "engine/net/device_key.hpp"
-#include "engine/net/fake_transport.hpp"
 
 namespace {
 
@@ -146,7 +147,8 @@ TEST(DeviceKey, OnlyUrlsUnderThePrefix) {
         {"http://127.0.0.1:8080/other", "http://127.0.0.1:8080/Korvandel/", false},
         {"http://127.0.0.1:8080/x", "", false},
     };
-    for (auto& c : cases) EXPECT_EQ(eng::goes_to_server(c.url, c.prefix), c.sends) << c.url << " / " << c.prefix;
+    for (auto& c : cases)
+        EXPECT_EQ(eng::goes_to_server(c.url, c.prefix), c.sends) << c.url << " / " << c.prefix;
 }
 
 }  // namespace

@@ -197,6 +197,19 @@ TEST_F(Backend, CentredTextStraddlesItsPoint) {
     EXPECT_GT(below, 0);
 }
 
+TEST_F(Backend, EnlargedTextKeepsItsLaidOutSize) {
+    DrawCmd t = make_cmd(DrawKind::Text, 10, 10, 0, 0, c_white);
+    t.text = "Korvandel";
+    t.xscale = t.yscale = 3;
+    auto px = paint({t});
+    int right = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (red(at(px, x, y)) > 128) right = std::max(right, x);
+    double want = 10 + 3 * backend->metrics().width(-1, "Korvandel");
+    EXPECT_NEAR(right, want, want * 0.06);
+}
+
 TEST_F(Backend, ImageSpritesShowTheirFrameFromAStrip) {
     // Two 8x8 frames side by side: green, then blue.
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 8, 32, SDL_PIXELFORMAT_ARGB8888);

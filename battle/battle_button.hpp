@@ -1,0 +1,17 @@
+// A battle button: pressed image and click on press; the release acts.
+#pragma once
+
+#include "engine/core/instance.hpp"
+
+namespace kv {
+
+class BattleButton : public eng::Instance {
+public:
+    void on_press() override;
+
+protected:
+    // Puts up the button's image at frame 0, not animated.
+    void look(const char* sprite);
+};
+
+}  // namespace kv

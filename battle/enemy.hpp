@@ -1,0 +1,112 @@
+// The shared forms of every enemy unit: a living form with hit points, the ground walker, the striking
+// form and the dying form. Each state of a unit is an object of its own; a change of state makes the next
+// form at the same point and hands it the hit points directly.
+#pragma once
+
+#include "battle/arrow_target.hpp"
+#include "battle/battle_common.hpp"
+#include "engine/core/game.hpp"
+
+namespace kv {
+
+// A living form: hit points in hundredths.
+class EnemyForm : public ArrowTarget {
+public:
+    int hp = 0;
+    // An arrow took the last hit points: the form dies at the start of the next frame.
+    bool arrow_killed = false;
+
+protected:
+    // Takes an arrow's damage; at 0 or less the form dies on the next frame.
+    void take_arrow(int damage);
+    // The walking forms' bar: 2 pixels per hit point from (dx1, dy1), dy2 its lower edge.
+    void draw_health_bar(double dx1, double dy1, double dy2) const;
+};
+
+// How one kind walks: its start, its exit and its waits at the wall and at a fighting spearman.
+struct WalkerRule {
+    double speed = 1;           // toward the gate
+    double exit_x = -50, exit_y = 365, exit_speed = 1;
+    double escape_x = -15;      // removed and counted left of this
+    int wait_wall = 60, wait_spearman = 60;
+    bool start_delay = false;   // stands 40 frames before it sets off
+    double animation = 0.2;
+};
+
+// The ground walker: start, escape, turn to the exit, stops at the wall and at fighting spearmen.
+class EnemyWalker : public EnemyForm {
+public:
+    int spearman = 1;  // 0 once a fighting spearman stopped it
+    int wall = 0;      // 1 once the wall stopped it
+    int move = 0;      // 1 while the start delay runs
+
+    static constexpr double kGateX = 200, kGateY = 340;
+    static constexpr double kTurnY = 330;
+    static constexpr int kStartDelay = 40;
+    static constexpr int kTimerStart = 0, kTimerStrike = 1;
+
+    void on_create() override;
+    void on_begin_step() override;
+    void on_step() override;
+    void on_timer(int k) override;
+    bool hit_by_arrow(obj_arrow& arrow) override;
+
+protected:
+    virtual const WalkerRule& rule() const = 0;
+    // The walk after the start delay (or at once); the enemy spearman walks in from the right first.
+    virtual void set_off();
+    // The kind's cost when it gets through, after en_left went down.
+    virtual void pay_escape() = 0;
+    virtual void screams() {}
+    // Strike countdown out: the striking form takes over.
+    virtual void begin_strike() = 0;
+    // The death form at this point, once an arrow killed it.
+    virtual void die() = 0;
+    // A kind's own answer to the first touch of a fighting spearman.
+    virtual void stopped_by_spearman() {}
+
+    void stop(bool by_wall);
+};
+
+// The striking form: one animation, then on the next frame a new walker, the strike, and it is gone.
+class EnemyStrike : public EnemyForm {
+public:
+    void on_create() override;
+    void on_animation_end() override;
+    void on_begin_step() override;
+
+protected:
+    // A new walker of the kind at this point.
+    virtual EnemyForm* new_walker() = 0;
+
+private:
+    bool done_ = false;
+};
+
+// Rule of the ground kinds' strike: the wall, a standing spearman or a fighting one, by outline distance.
+void ground_strike(const eng::Instance& striker);
+
+// How a kind dies: its score, the frame it ends on and its sounds.
+struct DeathRule {
+    const char* sprite = "";
+    int score = 0;
+    int held_frame = 0;
+    int sound_at_create = -1, times_at_create = 0;
+    int sound_at_end = -1, times_at_end = 0;
+};
+
+// The dying form: scores at once, lies on its last frame, and is counted 49 frames after it fell.
+class EnemyDeath : public eng::Instance {
+public:
+    static constexpr int kCountFrames = 49;
+    void on_create() override;
+    void on_animation_end() override;
+    void on_timer(int k) override;
+
+protected:
+    virtual const DeathRule& death() const = 0;
+    // After the count: a kind may leave something behind.
+    virtual void counted() {}
+};
+
+}  // namespace kv

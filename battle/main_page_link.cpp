@@ -1,0 +1,21 @@
+#include "battle/main_page_link.hpp"
+
+#include "core/obj_notification.hpp"
+#include "engine/core/game.hpp"
+
+#if __has_include("village/obj_GoToBattle.hpp")
+#include "village/obj_GoToBattle.hpp"
+#else
+#include "core/obj_GoToBattle.hpp"
+#endif
+
+namespace kv {
+
+void rebuild_main_page() {
+    eng::Game& g = eng::game();
+    g.destroy_all();
+    g.create<obj_notification>(0, 0);
+    g.create<obj_GoToBattle>(0, 0);
+}
+
+}  // namespace kv

@@ -1,0 +1,18 @@
+// The tower's rock and the explosion a rock of the explosive tower turns into.
+#pragma once
+
+#include "engine/core/instance.hpp"
+
+namespace kv {
+
+class objRock : public eng::Instance {
+public:
+    void on_create() override;
+};
+
+class obj_explosion : public eng::Instance {
+public:
+    void on_create() override;
+};
+
+}  // namespace kv

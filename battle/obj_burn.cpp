@@ -1,0 +1,11 @@
+#include "battle/obj_burn.hpp"
+
+namespace kv {
+
+void obj_burn::on_create() {
+    look("spr_burn");
+    x = kX;
+    y = kY;
+}
+
+}  // namespace kv

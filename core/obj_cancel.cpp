@@ -1,0 +1,74 @@
+#include "core/obj_cancel.hpp"
+
+#include "core/assets_ids.hpp"
+#include "core/game_state.hpp"
+#include "core/obj_exit.hpp"
+#include "core/obj_plus_minus.hpp"
+#include "core/obj_q.hpp"
+#include "core/obj_yes.hpp"
+#include "core/sounds.hpp"
+#include "core/sys_pause.hpp"
+#include "rivals/obj_message.hpp"
+#include "rivals/obj_send_attack.hpp"
+#include "rivals/obj_send_spy.hpp"
+
+// The update prompt and the barrack's hire button go with a dialog once their screens have them.
+#if __has_include("core/obj_askUpdate.hpp")
+#include "core/obj_askUpdate.hpp"
+#define KV_HAVE_ASK_UPDATE 1
+#endif
+#if __has_include("village/obj_hire_spearman.hpp")
+#include "village/obj_hire_spearman.hpp"
+#define KV_HAVE_HIRE_SPEARMAN 1
+#endif
+
+namespace kv {
+
+void obj_cancel::on_create() {
+    sprite_index = spr("spr_cancel");
+    image_index = 0;
+    image_speed = 0;
+    depth = obj_q::kButtonDepth;
+}
+
+void obj_cancel::on_press() {
+    image_index = 1;
+    play_snd(snd_click);
+}
+
+void obj_cancel::on_release() {
+    set_timer(kCloseTimer, kReleaseFrames);
+}
+
+void obj_cancel::on_key_press(eng::Key k) {
+    if (k == eng::Key::Backspace) set_timer(kCloseTimer, 1);
+}
+
+void obj_cancel::on_timer(int k) {
+    if (k == kCloseTimer) close();
+}
+
+void obj_cancel::close() {
+    GameState& s = gs();
+    s.q.clear();
+    s.click.clear();
+    s.question_exist = 0;
+    // Ending the pause first brings back a dialog frozen under it, so the sweep below reaches it too.
+    remove_every<sys_pause>();
+    remove_every<obj_q>();
+    remove_every<obj_exit>();
+    remove_every<obj_yes>();
+    remove_every<obj_cancel>();
+#ifdef KV_HAVE_ASK_UPDATE
+    remove_every<obj_askUpdate>();
+#endif
+    remove_every<obj_send_spy>();
+#ifdef KV_HAVE_HIRE_SPEARMAN
+    remove_every<obj_hire_spearman>();
+#endif
+    remove_every<obj_plus_minus>();
+    remove_every<obj_message>();
+    remove_every<obj_send_attack>();
+}
+
+}  // namespace kv

@@ -1,0 +1,68 @@
+// The question dialog: the game's one modal panel. Its kind (`q`) chooses its texts and its buttons.
+#pragma once
+
+#include <string>
+
+#include "engine/core/game.hpp"
+#include "engine/core/instance.hpp"
+
+namespace kv {
+
+// The DialogKind values a raiser puts in `q`.
+namespace kind {
+inline constexpr const char* shop = "shop";
+inline constexpr const char* barrack = "barrack";
+inline constexpr const char* rate = "rate";
+inline constexpr const char* newvillage = "newvillage";
+inline constexpr const char* attack = "attack";
+inline constexpr const char* relocate = "relocate";
+inline constexpr const char* showPlayerInfo = "showPlayerInfo";
+inline constexpr const char* showSkeletonInfo = "showSkeletonInfo";
+inline constexpr const char* donateArmyToRP = "donateArmyToRP";
+inline constexpr const char* showEnemyRP = "showEnemyRP";
+inline constexpr const char* join = "join";
+inline constexpr const char* leave = "leave";
+inline constexpr const char* researchAlliancePlace = "researchAlliancePlace";
+inline constexpr const char* donate = "donate";
+inline constexpr const char* withdraw = "withdraw";
+inline constexpr const char* declareWar = "declareWar";
+inline constexpr const char* newgame = "newgame";
+inline constexpr const char* login = "login";
+}  // namespace kind
+
+// The kinds that send soldiers and so need some to offer YES.
+bool is_soldier_kind(const std::string& q);
+
+class obj_q : public eng::Instance {
+  public:
+    double alfa = 0;  // the panel's opacity while it fades in
+    // Filled by the raiser right after creating the dialog; the creation empties them.
+    std::string arg1, arg2, arg3, arg4, arg5, arg6, arg7, arg8, arg9, arg10;
+
+    // Where the buttons stand, from the dialog's centre.
+    static constexpr double kButtonDx = 130, kButtonDy = 95, kInfoButtonDx = 43;
+    // Depths: the dialog in front of the screen, its buttons in front of the dialog.
+    static constexpr int kDepth = -100, kButtonDepth = -110;
+
+    void on_create() override;
+    void on_timer(int k) override;
+    void on_step() override;
+    void on_draw() override;
+
+  private:
+    void make_buttons();
+    void apply_purchase_gate();
+    void draw_texts() const;
+};
+
+// A dialog text read as a whole number, as the game reads its arguments: "1", "-1", "12.5" (12);
+// anything that is not a number is 0.
+long long dialog_whole(const std::string& text);
+
+// Destroys every live instance of T.
+template <class T>
+void remove_every() {
+    for (T* t : eng::game().all<T>()) t->destroy();
+}
+
+}  // namespace kv
