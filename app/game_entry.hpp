@@ -17,7 +17,7 @@ struct GameOptions {
     std::string content_dir;  // the content/ folder the manifests were loaded from
     eng::OsKind os = eng::OsKind::Desktop;
     std::uint64_t seed = 0;
-    bool headless = false;    // no window: tests, tools and end-to-end runs
+    bool headless = false;  // no window: tests, tools and end-to-end runs
 };
 
 // Adds the game's rooms (the first added is entered first) and reads its configuration. Returns false

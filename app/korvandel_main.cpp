@@ -1,6 +1,5 @@
 // korvandel: the game. Plays in a window, or runs headless for tests and tools, or saves one frame as a PNG.
 #include <CLI/CLI.hpp>
-
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -63,18 +62,23 @@ bool read_text_file(const std::string& path, std::string* out) {
 
 int main(int argc, char** argv) {
     Flags fl;
-    CLI::App cli{"Korvandel: hold the last gate. Plays in a window unless --headless or --screenshot is given."};
+    CLI::App cli{
+        "Korvandel: hold the last gate. Plays in a window unless --headless or --screenshot is given."};
     cli.add_option("--server", fl.server, "The game server's base address (http or https)");
-    cli.add_option("--home", fl.home, "Folder for the settings and device files (default: the user's data folder)");
-    cli.add_option("--os", fl.os, "The system the game behaves as")->check(CLI::IsMember({"desktop", "phone"}));
+    cli.add_option("--home", fl.home,
+                   "Folder for the settings and device files (default: the user's data folder)");
+    cli.add_option("--os", fl.os, "The system the game behaves as")
+        ->check(CLI::IsMember({"desktop", "phone"}));
     cli.add_option("--seed", fl.seed, "Seed of the game's random numbers, so runs repeat");
     cli.add_flag("--headless", fl.headless, "Run without a window and without pacing; print events");
     cli.add_option("--frames", fl.frames, "Frames to run (--headless, --screenshot)");
-    cli.add_option("--script", fl.script, "Input script: one command a line (press, release, tap, key, answer)");
+    cli.add_option("--script", fl.script,
+                   "Input script: one command a line (press, release, tap, key, answer)");
     cli.add_option("--dump-frame", fl.dump, "Print the draw list of frame K (--headless; may repeat)")
         ->allow_extra_args(false);
     cli.add_option("--screenshot", fl.screenshot, "Save frame --frames as this PNG file and exit");
-    cli.add_option("--content", fl.content, "Folder of the game's data files (default: the build's content/)");
+    cli.add_option("--content", fl.content,
+                   "Folder of the game's data files (default: the build's content/)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -83,7 +87,8 @@ int main(int argc, char** argv) {
     }
 
     Mode mode = fl.headless ? Mode::Headless : fl.screenshot.empty() ? Mode::Window : Mode::Screenshot;
-    if (fl.headless && !fl.screenshot.empty()) return start_error("--headless and --screenshot do not go together");
+    if (fl.headless && !fl.screenshot.empty())
+        return start_error("--headless and --screenshot do not go together");
     if (mode != Mode::Window && fl.frames < 1) return start_error("--frames N (1 or more) is needed");
     if (mode != Mode::Headless && !fl.dump.empty()) return start_error("--dump-frame needs --headless");
 
@@ -172,9 +177,15 @@ int main(int argc, char** argv) {
         curl.set_request_hook([&](const eng::HttpRequest& r) { runner.request(r); });
         scripted.on_show = [&](const eng::ShownDialog& d) {
             switch (d.kind) {
-                case eng::DialogKind::Message: runner.message(d.text); break;
-                case eng::DialogKind::Question: runner.question(d.text); break;
-                case eng::DialogKind::Prompt: runner.prompt(d.text); break;
+                case eng::DialogKind::Message:
+                    runner.message(d.text);
+                    break;
+                case eng::DialogKind::Question:
+                    runner.question(d.text);
+                    break;
+                case eng::DialogKind::Prompt:
+                    runner.prompt(d.text);
+                    break;
             }
         };
     }
@@ -186,7 +197,8 @@ int main(int argc, char** argv) {
     eng::Game game(*backend, sv, std::move(assets));
     {
         std::string err;
-        if (!kv_register_game(game, opts, &err)) return start_error(err.empty() ? "the game did not start" : err);
+        if (!kv_register_game(game, opts, &err))
+            return start_error(err.empty() ? "the game did not start" : err);
     }
 
     switch (mode) {

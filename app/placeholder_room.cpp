@@ -22,12 +22,12 @@ int ensure_sprite(eng::Game& g, const std::string& name, int frames, int w, int 
 }
 
 class obj_placeholder_title : public eng::Instance {
-public:
+  public:
     void on_draw() override {
         eng::draw_set_halign(eng::HAlign::Center);
         eng::draw_set_valign(eng::VAlign::Middle);
-        eng::draw_text_transformed_colour(320, 110, "Korvandel", 3, 3, 0, eng::c_aqua, eng::c_lime, eng::c_yellow,
-                                          eng::c_blue, 1);
+        eng::draw_text_transformed_colour(320, 110, "Korvandel", 3, 3, 0, eng::c_aqua, eng::c_lime,
+                                          eng::c_yellow, eng::c_blue, 1);
         eng::draw_set_colour(eng::c_silver);
         eng::draw_text(320, 170, "The engine is running; the game's rooms are not built in yet.");
         eng::draw_set_halign(eng::HAlign::Left);
@@ -37,7 +37,7 @@ public:
 };
 
 class obj_placeholder_walker : public eng::Instance {
-public:
+  public:
     void on_create() override {
         sprite_index = ensure_sprite(game(), "spr_placeholder_walker", 4, 32, 48, 0xC89B3C);
         image_speed = 0.25;
@@ -51,10 +51,11 @@ public:
 };
 
 class obj_placeholder_fire : public eng::Instance {
-public:
+  public:
     void on_create() override { set_timer(0, 1); }
     void on_timer(int) override {
-        game().effect_create(eng::EffectKind::Smoke, eng::EffectSize::Medium, x, y - 10, eng::c_dkgray, false);
+        game().effect_create(eng::EffectKind::Smoke, eng::EffectSize::Medium, x, y - 10, eng::c_dkgray,
+                             false);
         game().effect_create(eng::EffectKind::Flare, eng::EffectSize::Small, x, y, eng::c_orange, true);
         if (game().frame() % 20 == 0)
             game().effect_create(eng::EffectKind::Spark, eng::EffectSize::Small, x, y, eng::c_yellow, true);

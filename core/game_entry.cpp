@@ -6,6 +6,7 @@
 #include "core/game_state.hpp"
 #include "core/obj_Starting_Game.hpp"
 #include "engine/core/game.hpp"
+#include "village/story_texts.hpp"
 
 namespace kv {
 
@@ -22,6 +23,7 @@ bool register_game(eng::Game& g, const EntryOptions& o, std::string* error) {
     std::string dir = o.content_dir.empty() ? std::string(KV_CONTENT_DIR) : o.content_dir;
     if (!load_client_config(dir + "/client.ini", error)) return false;
     if (!load_dialog_content(dir, error)) return false;
+    if (!load_story_texts(dir, error)) return false;
     if (!o.server.empty()) {
         if (!is_web_address(o.server)) {
             if (error) *error = "--server: not an http(s) address: " + o.server;

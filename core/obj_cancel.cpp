@@ -8,6 +8,7 @@
 #include "core/obj_yes.hpp"
 #include "core/sounds.hpp"
 #include "core/sys_pause.hpp"
+#include "engine/core/draw.hpp"
 #include "rivals/obj_message.hpp"
 #include "rivals/obj_send_attack.hpp"
 #include "rivals/obj_send_spy.hpp"
@@ -69,6 +70,18 @@ void obj_cancel::close() {
     remove_every<obj_plus_minus>();
     remove_every<obj_message>();
     remove_every<obj_send_attack>();
+}
+
+void obj_cancel::on_draw() {
+    draw_self();
+    eng::draw_set_alpha(1);
+    eng::draw_set_font(font(kGameFont));
+    eng::draw_set_halign(eng::HAlign::Center);
+    eng::draw_set_valign(eng::VAlign::Middle);
+    eng::draw_set_colour(eng::c_white);
+    eng::draw_text(x, y, kLabel);
+    eng::draw_set_halign(eng::HAlign::Left);
+    eng::draw_set_valign(eng::VAlign::Top);
 }
 
 }  // namespace kv

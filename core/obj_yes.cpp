@@ -16,6 +16,7 @@
 #include "core/purchases.hpp"
 #include "core/settings.hpp"
 #include "core/sounds.hpp"
+#include "engine/core/draw.hpp"
 #include "engine/core/game.hpp"
 #include "protocol/lists.hpp"
 #include "rivals/obj_declareWar.hpp"
@@ -256,6 +257,18 @@ void obj_yes::act() {
     remove_every<obj_plus_minus>();
     remove_every<obj_cancel>();
     destroy();
+}
+
+void obj_yes::on_draw() {
+    draw_self();
+    eng::draw_set_alpha(1);
+    eng::draw_set_font(font(kGameFont));
+    eng::draw_set_halign(eng::HAlign::Center);
+    eng::draw_set_valign(eng::VAlign::Middle);
+    eng::draw_set_colour(eng::c_white);
+    eng::draw_text(x, y, kLabel);
+    eng::draw_set_halign(eng::HAlign::Left);
+    eng::draw_set_valign(eng::VAlign::Top);
 }
 
 }  // namespace kv

@@ -6,7 +6,7 @@
 namespace kv {
 
 class objTopWarriors : public eng::Instance {
-public:
+  public:
     void on_create() override;
 };
 

@@ -6,7 +6,7 @@
 namespace kv {
 
 class obj_alliance_new_msg : public eng::Instance {
-public:
+  public:
     void on_create() override;
 };
 

@@ -6,7 +6,7 @@
 namespace kv {
 
 class obj_battle_history : public eng::Instance {
-public:
+  public:
     void on_create() override;
 };
 

@@ -7,7 +7,7 @@
 namespace kv {
 
 class obj_check_attacks : public eng::Instance {
-public:
+  public:
     int count = -1;  // marches in the last list read; below 0 until a list was read
 
     void on_draw() override {}

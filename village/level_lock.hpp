@@ -7,6 +7,8 @@
 namespace kv {
 
 // True in the main village while the level is below lvl.
-inline bool main_village_below(int lvl) { return gs().village.empty() && gs().lvl < lvl; }
+inline bool main_village_below(int lvl) {
+    return gs().village.empty() && gs().lvl < lvl;
+}
 
 }  // namespace kv

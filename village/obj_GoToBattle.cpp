@@ -34,7 +34,7 @@ namespace kv {
 namespace {
 // Until the battle lands: the field's background is all there is to see.
 class obj_fortress : public eng::Instance {
-public:
+  public:
     void on_draw() override {}
 };
 }  // namespace

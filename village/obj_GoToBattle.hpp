@@ -10,14 +10,15 @@
 namespace kv {
 
 class obj_GoToBattle : public eng::Instance {
-public:
+  public:
     static constexpr double kX = 585, kY = 430;
     static constexpr int kFrameIdle = 2, kFramePressed = 3;
     static constexpr int kNamePromptFrames = 15;
     static constexpr int kNameRetryFrames = 5;
 
     static constexpr const char* kTrainingPrompt =
-        "Congratulation Warrior for finishing your training! Please type your Name, it should be between 4 and "
+        "Congratulation Warrior for finishing your training! Please type your Name, it should be between 4 "
+        "and "
         "10 characteres(Only Letters and numbers)!";
     static constexpr const char* kLordPrompt =
         "WARNING my Lord, other player will know you by the name written below. You can change your Nickname "
@@ -34,7 +35,7 @@ public:
     void on_release() override;
     void on_key_press(eng::Key k) override;
 
-private:
+  private:
     void build_buttons();
     void ask_name();
 };

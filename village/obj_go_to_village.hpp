@@ -7,7 +7,7 @@
 namespace kv {
 
 class obj_go_to_village : public eng::Instance {
-public:
+  public:
     void on_create() override;
 };
 

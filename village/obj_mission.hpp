@@ -7,7 +7,7 @@
 namespace kv {
 
 class obj_mission : public eng::Instance {
-public:
+  public:
     void on_draw() override {}
 };
 

@@ -6,7 +6,7 @@
 namespace kv {
 
 class obj_stars : public eng::Instance {
-public:
+  public:
     static constexpr double kX = 520, kY = 7;
 
     void on_create() override;

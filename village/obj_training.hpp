@@ -6,7 +6,7 @@
 namespace kv {
 
 class obj_training : public eng::Instance {
-public:
+  public:
     static constexpr double kAnimSpeed = 0.4;
     static constexpr double kScale = 0.8;
 

@@ -23,7 +23,9 @@ constexpr const char* kTasksRoom = "rm_tasks";
 constexpr const char* kMainRoom = "rm_0";
 constexpr int kMostHouses = 24;
 
-bool in_room(const eng::Game& g, const char* name) { return g.room() >= 0 && g.room_def(g.room()).name == name; }
+bool in_room(const eng::Game& g, const char* name) {
+    return g.room() >= 0 && g.room_def(g.room()).name == name;
+}
 
 }  // namespace
 
@@ -58,7 +60,8 @@ void obj_txt::on_create() {
     gold = s.money;
     const StoryTexts& texts = story_texts();
     text = texts.for_level(s.lvl, s.village);
-    if (in_room(game(), kTasksRoom) && s.task >= 1 && s.task <= StoryTexts::kTasks) text = texts.for_task(s.task);
+    if (in_room(game(), kTasksRoom) && s.task >= 1 && s.task <= StoryTexts::kTasks)
+        text = texts.for_task(s.task);
     out.clear();
     at = 0;
     upkeep = spearmen_upkeep(s.recruit_spearman);
@@ -81,8 +84,8 @@ void obj_txt::on_step() {
         drawStar = 0;
         set_timer(2, kSparkleFrames);
         eng::Random& r = game().random();
-        game().effect_create(eng::EffectKind::Star, eng::EffectSize::Small, x - 80 + r.real(65), y - 15 + r.real(45),
-                             eng::c_yellow, true);
+        game().effect_create(eng::EffectKind::Star, eng::EffectSize::Small, x - 80 + r.real(65),
+                             y - 15 + r.real(45), eng::c_yellow, true);
     }
 }
 

@@ -9,7 +9,7 @@
 namespace kv {
 
 class obj_txt : public eng::Instance {
-public:
+  public:
     static constexpr double kX = 320, kY = 430;
     static constexpr double kTypeSpeed = 0.6;  // characters a frame
     static constexpr int kCapFrames = 5;
@@ -29,7 +29,7 @@ public:
     void on_timer(int k) override;
     void on_draw() override;
 
-private:
+  private:
     void draw_panel() const;
 };
 

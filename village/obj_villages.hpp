@@ -7,7 +7,7 @@
 namespace kv {
 
 class obj_villages : public eng::Instance {
-public:
+  public:
     void on_create() override;
 };
 

@@ -77,7 +77,8 @@ bool read_sections(const std::string& text, const std::string& file, std::vector
             continue;
         }
         // Quotes keep leading and trailing blanks, which some lines need.
-        if (t.size() < 2 || t.front() != '"' || t.back() != '"') return fail("a text line stands in double quotes");
+        if (t.size() < 2 || t.front() != '"' || t.back() != '"')
+            return fail("a text line stands in double quotes");
         if (out.empty()) return fail("text before the first header");
         std::string line = t.substr(1, t.size() - 2);
         // "#" would break the line when drawn; CR and LF come only from the line structure.
@@ -101,7 +102,8 @@ bool check_lines(const Section& s, const std::string& file, int min_lines, int m
                     std::to_string(max_lines));
     for (const std::string& l : s.lines)
         if (int(l.size()) > width)
-            return fail("a line of " + std::to_string(l.size()) + " characters, more than " + std::to_string(width));
+            return fail("a line of " + std::to_string(l.size()) + " characters, more than " +
+                        std::to_string(width));
     // The typing speed is tuned to these lengths: the longest is typed out in 400 frames.
     int total = int(join(s.lines).size());
     if (total < min_chars || total > max_chars)
@@ -127,7 +129,8 @@ bool parse_story(const std::string& text, StoryTexts& out, std::string* error) {
                 to_colony = false;
             } else if (w == "colony" && i + 1 == s.head.size()) {
                 to_main = false;
-            } else if (auto v = whole(w); v && *v >= StoryTexts::kFirstLevel && *v <= StoryTexts::kLastLevel) {
+            } else if (auto v = whole(w);
+                       v && *v >= StoryTexts::kFirstLevel && *v <= StoryTexts::kLastLevel) {
                 levels.push_back(*v);
             } else {
                 return fail("not a level from -2 to 26: " + w);
@@ -135,7 +138,8 @@ bool parse_story(const std::string& text, StoryTexts& out, std::string* error) {
         }
         if (levels.empty()) return fail("a header names its levels");
         if (!check_lines(s, kStoryFile, StoryTexts::kStoryMinLines, StoryTexts::kStoryMaxLines,
-                         StoryTexts::kStoryWidth, StoryTexts::kStoryMinChars, StoryTexts::kStoryMaxChars, error))
+                         StoryTexts::kStoryWidth, StoryTexts::kStoryMinChars, StoryTexts::kStoryMaxChars,
+                         error))
             return false;
         std::string joined = join(s.lines);
         for (int lvl : levels) {
@@ -172,10 +176,12 @@ bool parse_tasks(const std::string& text, StoryTexts& out, std::string* error) {
             continue;
         }
         auto n = s.head.size() == 2 && s.head[0] == "task" ? whole(s.head[1]) : std::nullopt;
-        if (!n || *n < 1 || *n > StoryTexts::kTasks) return fail("expected [task N] with N from 1 to 15, or [list]");
+        if (!n || *n < 1 || *n > StoryTexts::kTasks)
+            return fail("expected [task N] with N from 1 to 15, or [list]");
         if (seen[std::size_t(*n - 1)]) return fail("task " + std::to_string(*n) + " given twice");
         if (!check_lines(s, kTaskFile, StoryTexts::kTaskMinLines, StoryTexts::kTaskMaxLines,
-                         StoryTexts::kTaskWidth, 0, StoryTexts::kTaskMaxLines * (StoryTexts::kTaskWidth + 2), error))
+                         StoryTexts::kTaskWidth, 0, StoryTexts::kTaskMaxLines * (StoryTexts::kTaskWidth + 2),
+                         error))
             return false;
         seen[std::size_t(*n - 1)] = true;
         out.task[std::size_t(*n - 1)] = join(s.lines);
@@ -220,7 +226,8 @@ std::string StoryTexts::for_task(int n) const {
     return n >= 1 && n <= kTasks ? task[std::size_t(n - 1)] : "";
 }
 
-bool parse_story_texts(const std::string& story, const std::string& tasks, StoryTexts& out, std::string* error) {
+bool parse_story_texts(const std::string& story, const std::string& tasks, StoryTexts& out,
+                       std::string* error) {
     StoryTexts t;
     if (!parse_story(story, t, error) || !parse_tasks(tasks, t, error)) return false;
     out = std::move(t);
@@ -245,7 +252,8 @@ const StoryTexts& story_texts() {
     if (!loaded) {
         std::string error;
         // The entry loads them at start-up and stops on an error; this covers tests and tools.
-        if (!load_story_texts(KV_CONTENT_DIR, &error)) std::fprintf(stderr, "story texts: %s\n", error.c_str());
+        if (!load_story_texts(KV_CONTENT_DIR, &error))
+            std::fprintf(stderr, "story texts: %s\n", error.c_str());
         loaded = true;
     }
     return texts();

@@ -29,7 +29,8 @@ struct StoryTexts {
 // A story file line is a header "[level N...]" (levels, then "main" or "colony" when the text is for
 // one kind of village only), a text line in double quotes, a "#" comment or blank. A task file holds
 // "[task N]" sections and one "[list]".
-bool parse_story_texts(const std::string& story, const std::string& tasks, StoryTexts& out, std::string* error);
+bool parse_story_texts(const std::string& story, const std::string& tasks, StoryTexts& out,
+                       std::string* error);
 
 // Reads content_dir/story_texts.txt and content_dir/task_texts.txt; a start-up error when either is
 // missing or malformed.

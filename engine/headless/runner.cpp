@@ -1,8 +1,8 @@
 #include "engine/headless/runner.hpp"
 
 #include <cerrno>
-#include <chrono>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -50,7 +50,8 @@ bool parse_script(const std::string& text, std::vector<ScriptCommand>* out, std:
         std::string frame_word, verb;
         words >> frame_word >> verb;
         ScriptCommand c;
-        if (!parse_frame(frame_word, &c.frame) || c.frame < 0) return fail("the frame must be a whole number");
+        if (!parse_frame(frame_word, &c.frame) || c.frame < 0)
+            return fail("the frame must be a whole number");
         if (verb == "answer") {
             c.kind = ScriptCommand::Kind::Answer;
             // The answer is the rest of the line, inner spaces kept.
@@ -73,7 +74,8 @@ bool parse_script(const std::string& text, std::vector<ScriptCommand>* out, std:
             c.kind = ScriptCommand::Kind::Key;
             if (args.size() != 1) return fail("expected F key NAME");
             c.key = key_from_name(args[0]);
-            if (c.key == Key::None) return fail("unknown key (Escape, Backspace, Enter, KP_Add, KP_Subtract)");
+            if (c.key == Key::None)
+                return fail("unknown key (Escape, Backspace, Enter, KP_Add, KP_Subtract)");
         } else {
             return fail(verb.empty() ? "missing command" : "unknown command '" + verb + "'");
         }
@@ -106,9 +108,15 @@ std::string quoted(const std::string& text) {
     return out + "\"";
 }
 
-std::string message_line(const std::string& text) { return "message " + quoted(text); }
-std::string question_line(const std::string& text) { return "question " + quoted(text); }
-std::string prompt_line(const std::string& text) { return "prompt " + quoted(text); }
+std::string message_line(const std::string& text) {
+    return "message " + quoted(text);
+}
+std::string question_line(const std::string& text) {
+    return "question " + quoted(text);
+}
+std::string prompt_line(const std::string& text) {
+    return "prompt " + quoted(text);
+}
 
 std::string request_line(const HttpRequest& r) {
     // Only what the request carries in the open; the device key travels in a header and never shows.
@@ -128,8 +136,8 @@ std::vector<std::string> draw_lines(long long k, const Frame& f, const Assets& a
         } else if (c.kind == DrawKind::Sprite || c.kind == DrawKind::SpritePart) {
             const SpriteInfo* s = assets.sprite_info(c.sprite);
             std::string name = s ? s->name : std::to_string(c.sprite);
-            out.push_back(head + "sprite " + name + " " + std::to_string(c.frame) + " " + number_text(c.x) + " " +
-                          number_text(c.y));
+            out.push_back(head + "sprite " + name + " " + std::to_string(c.frame) + " " + number_text(c.x) +
+                          " " + number_text(c.y));
         }
     };
     // The screen layer is drawn after the room, so it is listed after it too.

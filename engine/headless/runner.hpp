@@ -39,11 +39,20 @@ template <class B>
 void schedule_input(const std::vector<ScriptCommand>& script, B& backend) {
     for (const ScriptCommand& c : script) {
         switch (c.kind) {
-            case ScriptCommand::Kind::Press: backend.press(c.frame, c.x, c.y); break;
-            case ScriptCommand::Kind::Release: backend.release(c.frame, c.x, c.y); break;
-            case ScriptCommand::Kind::Tap: backend.tap(c.frame, c.x, c.y); break;
-            case ScriptCommand::Kind::Key: backend.key(c.frame, c.key); break;
-            case ScriptCommand::Kind::Answer: break;
+            case ScriptCommand::Kind::Press:
+                backend.press(c.frame, c.x, c.y);
+                break;
+            case ScriptCommand::Kind::Release:
+                backend.release(c.frame, c.x, c.y);
+                break;
+            case ScriptCommand::Kind::Tap:
+                backend.tap(c.frame, c.x, c.y);
+                break;
+            case ScriptCommand::Kind::Key:
+                backend.key(c.frame, c.key);
+                break;
+            case ScriptCommand::Kind::Answer:
+                break;
         }
     }
 }
@@ -64,8 +73,9 @@ std::string number_text(double v);  // 12, 12.5, -3.25: no trailing zeros
 // request, as it does with the fake transport, however fast the frames run. The inner transport's own
 // time-out bounds each wait; limit_ms is a last guard.
 class LockstepTransport : public Transport {
-public:
-    explicit LockstepTransport(Transport& inner, long limit_ms = 30000) : inner_(inner), limit_ms_(limit_ms) {}
+  public:
+    explicit LockstepTransport(Transport& inner, long limit_ms = 30000)
+        : inner_(inner), limit_ms_(limit_ms) {}
     int post(const std::string& url, const std::string& body) override;
     int get(const std::string& url) override;
     std::vector<HttpReply> poll() override;
@@ -74,14 +84,14 @@ public:
     }
     int outstanding() const { return int(waiting_.size()); }
 
-private:
+  private:
     Transport& inner_;
     long limit_ms_;
     std::set<int> waiting_;
 };
 
 class HeadlessRunner {
-public:
+  public:
     explicit HeadlessRunner(std::ostream& out) : out_(out) {}
 
     // Hook these to the dialogs and the transport; each writes its line at once.
@@ -99,7 +109,7 @@ public:
     // Called after every frame that ran (the screenshot mode saves its picture here).
     std::function<void(long long)> after_frame;
 
-private:
+  private:
     void line(const std::string& s);
     std::ostream& out_;
 };

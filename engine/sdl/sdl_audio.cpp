@@ -101,6 +101,16 @@ SdlAudio::~SdlAudio() {
     if (owns_subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+void SdlAudio::set_assets(const Assets* assets) {
+    if (assets == assets_) return;
+    assets_ = assets;
+    if (!open_) return;
+    stop_all();
+    for (auto& [id, c] : chunks_)
+        if (c) Mix_FreeChunk(c);
+    chunks_.clear();
+}
+
 Mix_Chunk* SdlAudio::chunk(int sound) {
     auto it = chunks_.find(sound);
     if (it != chunks_.end()) return it->second;
@@ -169,7 +179,9 @@ void SdlAudio::stop_all() {
     std::fill(channel_sound_.begin(), channel_sound_.end(), -1);
 }
 
-bool SdlAudio::playing(int sound) { return voices(sound) > 0; }
+bool SdlAudio::playing(int sound) {
+    return voices(sound) > 0;
+}
 
 int SdlAudio::voices(int sound) const {
     if (!open_) return 0;
@@ -179,6 +191,8 @@ int SdlAudio::voices(int sound) const {
     return n;
 }
 
-int SdlAudio::channel_count() const { return int(channel_sound_.size()); }
+int SdlAudio::channel_count() const {
+    return int(channel_sound_.size());
+}
 
 }  // namespace eng

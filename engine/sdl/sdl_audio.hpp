@@ -13,14 +13,15 @@ struct Mix_Chunk;
 namespace eng {
 
 class SdlAudio : public Audio {
-public:
+  public:
     // Opens the audio device; without one every call is silent and nothing fails.
     explicit SdlAudio(std::string assets_dir);
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
 
-    void set_assets(const Assets* assets) { assets_ = assets; }
+    // New assets: the chunks made for the old sound numbers go.
+    void set_assets(const Assets* assets);
     bool silent() const { return !open_; }
 
     int play(int sound, bool loop, double gain) override;
@@ -36,7 +37,7 @@ public:
     // A placeholder tone as a mono 16-bit WAV file in memory: a short blip, or a soft loop for music.
     static std::vector<unsigned char> make_tone_wav(int seed, bool music, int rate = 22050);
 
-private:
+  private:
     Mix_Chunk* chunk(int sound);
     int free_channel();
 

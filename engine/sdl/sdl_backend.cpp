@@ -43,7 +43,8 @@ bool SdlBackend::init(const SdlOptions& options, std::string* error) {
     }
     SDL_SetWindowMinimumSize(window_, 320, 240);
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer_)
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer_) {
         if (error) *error = std::string("no renderer: ") + SDL_GetError();
         return false;
@@ -220,28 +221,41 @@ void SdlBackend::key(long long frame, Key k) {
 
 Key SdlBackend::map_key(SDL_Keycode k) {
     switch (k) {
-        case SDLK_ESCAPE: return Key::Escape;
+        case SDLK_ESCAPE:
+            return Key::Escape;
         case SDLK_BACKSPACE:
-        case SDLK_AC_BACK: return Key::Backspace;
+        case SDLK_AC_BACK:
+            return Key::Backspace;
         case SDLK_RETURN:
         case SDLK_RETURN2:
-        case SDLK_KP_ENTER: return Key::Enter;
+        case SDLK_KP_ENTER:
+            return Key::Enter;
         // Laptops have no keypad: the main row's plus and minus zoom as well.
         case SDLK_KP_PLUS:
         case SDLK_PLUS:
-        case SDLK_EQUALS: return Key::KP_Add;
+        case SDLK_EQUALS:
+            return Key::KP_Add;
         case SDLK_KP_MINUS:
-        case SDLK_MINUS: return Key::KP_Subtract;
-        case SDLK_LEFT: return Key::Left;
-        case SDLK_RIGHT: return Key::Right;
-        case SDLK_UP: return Key::Up;
-        case SDLK_DOWN: return Key::Down;
-        case SDLK_SPACE: return Key::Space;
-        default: return Key::None;
+        case SDLK_MINUS:
+            return Key::KP_Subtract;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_SPACE:
+            return Key::Space;
+        default:
+            return Key::None;
     }
 }
 
-void SdlBackend::set_pointer(double wx, double wy) { window_to_picture(wx, wy, &mx_, &my_); }
+void SdlBackend::set_pointer(double wx, double wy) {
+    window_to_picture(wx, wy, &mx_, &my_);
+}
 
 void SdlBackend::key_event(Key k, bool down, RawInput& in) {
     if (k == Key::None) return;
@@ -264,14 +278,18 @@ void SdlBackend::key_event(Key k, bool down, RawInput& in) {
 
 void SdlBackend::handle(const SDL_Event& e, RawInput& in) {
     switch (e.type) {
-        case SDL_QUIT: quit_ = true; break;
+        case SDL_QUIT:
+            quit_ = true;
+            break;
         case SDL_WINDOWEVENT:
             // A window that lost the keyboard gets no key-up events: let go of every key.
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 for (Key k : std::vector<Key>(down_)) key_event(k, false, in);
             }
             break;
-        case SDL_MOUSEMOTION: set_pointer(e.motion.x, e.motion.y); break;
+        case SDL_MOUSEMOTION:
+            set_pointer(e.motion.x, e.motion.y);
+            break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button != SDL_BUTTON_LEFT) break;
             set_pointer(e.button.x, e.button.y);
@@ -284,11 +302,15 @@ void SdlBackend::handle(const SDL_Event& e, RawInput& in) {
             if (left_) in.left_released = true;
             left_ = false;
             break;
-        case SDL_MOUSEWHEEL: in.wheel += e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y; break;
+        case SDL_MOUSEWHEEL:
+            in.wheel += e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            break;
         case SDL_KEYDOWN:
             if (!e.key.repeat) key_event(map_key(e.key.keysym.sym), true, in);
             break;
-        case SDL_KEYUP: key_event(map_key(e.key.keysym.sym), false, in); break;
+        case SDL_KEYUP:
+            key_event(map_key(e.key.keysym.sym), false, in);
+            break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
@@ -315,7 +337,8 @@ void SdlBackend::handle(const SDL_Event& e, RawInput& in) {
             }
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -338,8 +361,12 @@ void SdlBackend::poll_input(RawInput& in) {
                     if (left_) in.left_released = true;
                     left_ = false;
                     break;
-                case Scripted::KeyDown: key_event(s.key, true, in); break;
-                case Scripted::KeyUp: key_event(s.key, false, in); break;
+                case Scripted::KeyDown:
+                    key_event(s.key, true, in);
+                    break;
+                case Scripted::KeyUp:
+                    key_event(s.key, false, in);
+                    break;
             }
         }
         script_.erase(it);
@@ -353,7 +380,8 @@ void SdlBackend::poll_input(RawInput& in) {
 
 void SdlBackend::dialog_closed(const std::vector<Key>& keys_seen) {
     for (Key k : keys_seen)
-        if (std::find(swallow_up_.begin(), swallow_up_.end(), k) == swallow_up_.end()) swallow_up_.push_back(k);
+        if (std::find(swallow_up_.begin(), swallow_up_.end(), k) == swallow_up_.end())
+            swallow_up_.push_back(k);
     // Keys let go while the dialog was up are gone without a release the game would act on.
     const Uint8* state = SDL_GetKeyboardState(nullptr);
     std::vector<Key> still;

@@ -27,7 +27,7 @@ struct SdlOptions {
 };
 
 class SdlBackend : public Backend {
-public:
+  public:
     // Null with the reason in error when there is no video or no renderer.
     static std::unique_ptr<SdlBackend> create(const SdlOptions& options, std::string* error);
     ~SdlBackend() override;
@@ -79,7 +79,7 @@ public:
     void note_quit() { quit_ = true; }
     static Key map_key(SDL_Keycode k);
 
-private:
+  private:
     SdlBackend() = default;
     bool init(const SdlOptions& options, std::string* error);
     void ensure_canvas(int w, int h);

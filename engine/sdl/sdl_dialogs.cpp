@@ -120,8 +120,8 @@ SdlDialogs::Layout SdlDialogs::layout(Kind kind, const std::string& text, TextMe
     return l;
 }
 
-std::vector<DrawCmd> SdlDialogs::draw(const Layout& l, Kind kind, const std::string& typed, int hover, bool caret,
-                                      TextMetrics& m) {
+std::vector<DrawCmd> SdlDialogs::draw(const Layout& l, Kind kind, const std::string& typed, int hover,
+                                      bool caret, TextMetrics& m) {
     std::vector<DrawCmd> out;
     out.push_back(cmd(DrawKind::Rect, 0, 0, l.gui_w, l.gui_h, c_black, 0.55));
     out.push_back(panel(l.box, kPanelMiddle, kPanelRim, 10));
@@ -154,7 +154,8 @@ std::vector<DrawCmd> SdlDialogs::draw(const Layout& l, Kind kind, const std::str
         const Button& b = l.buttons[i];
         out.push_back(panel(b.r, int(i) == hover ? kButtonHover : kButton, kButtonRim, 6));
         out.push_back(outline(b.r, kGold, 6));
-        out.push_back(label(b.r.x + b.r.w / 2, b.r.y + b.r.h / 2, b.label, HAlign::Center, VAlign::Middle, kInk));
+        out.push_back(
+            label(b.r.x + b.r.w / 2, b.r.y + b.r.h / 2, b.label, HAlign::Center, VAlign::Middle, kInk));
     }
     return out;
 }
@@ -190,9 +191,12 @@ SdlDialogs::Answer SdlDialogs::run(Kind kind, const std::string& text, const std
                     b_.note_quit();
                     finish(kind == Kind::Message);
                     break;
-                case SDL_MOUSEMOTION: hover = button_at(e.motion.x, e.motion.y); break;
+                case SDL_MOUSEMOTION:
+                    hover = button_at(e.motion.x, e.motion.y);
+                    break;
                 case SDL_MOUSEBUTTONDOWN:
-                    if (e.button.button == SDL_BUTTON_LEFT) pressed = hover = button_at(e.button.x, e.button.y);
+                    if (e.button.button == SDL_BUTTON_LEFT)
+                        pressed = hover = button_at(e.button.x, e.button.y);
                     break;
                 case SDL_MOUSEBUTTONUP:
                     if (e.button.button != SDL_BUTTON_LEFT) break;
@@ -228,7 +232,8 @@ SdlDialogs::Answer SdlDialogs::run(Kind kind, const std::string& text, const std
                     }
                     break;
                 }
-                default: break;
+                default:
+                    break;
             }
         }
         if (done) break;
@@ -241,9 +246,13 @@ SdlDialogs::Answer SdlDialogs::run(Kind kind, const std::string& text, const std
     return answer;
 }
 
-void SdlDialogs::show_message(const std::string& text) { run(Kind::Message, text, ""); }
+void SdlDialogs::show_message(const std::string& text) {
+    run(Kind::Message, text, "");
+}
 
-bool SdlDialogs::show_question(const std::string& text) { return run(Kind::Question, text, "").ok; }
+bool SdlDialogs::show_question(const std::string& text) {
+    return run(Kind::Question, text, "").ok;
+}
 
 std::string SdlDialogs::get_string(const std::string& text, const std::string& def) {
     return run(Kind::Prompt, text, def).text;

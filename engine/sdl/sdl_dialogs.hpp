@@ -15,7 +15,7 @@ namespace eng {
 class SdlBackend;
 
 class SdlDialogs : public Dialogs {
-public:
+  public:
     enum class Kind { Message, Question, Prompt };
     struct Button {
         Rect r;
@@ -41,15 +41,15 @@ public:
     std::vector<DialogReply> poll() override;
 
     static Layout layout(Kind kind, const std::string& text, TextMetrics& m, int picture_w, int picture_h);
-    static std::vector<DrawCmd> draw(const Layout& l, Kind kind, const std::string& typed, int hover, bool caret,
-                                     TextMetrics& m);
+    static std::vector<DrawCmd> draw(const Layout& l, Kind kind, const std::string& typed, int hover,
+                                     bool caret, TextMetrics& m);
     // Longest prompt answer, in bytes.
     static constexpr std::size_t kMaxTyped = 200;
 
     // Called at the start of every pass of a dialog's loop with the pass number (tests push events here).
     std::function<void(int)> on_pass;
 
-private:
+  private:
     struct Answer {
         bool ok = false;
         std::string text;

@@ -98,8 +98,8 @@ void SdlPainter::paint(const Frame& f, int pw, int ph) {
         xf.ox = v.port.x - v.view.x * xf.sx;
         xf.oy = v.port.y - v.view.y * xf.sy;
         xf.clip = true;
-        xf.clip_rect = SDL_Rect{int(std::floor(v.port.x)), int(std::floor(v.port.y)), int(std::ceil(v.port.w)),
-                                int(std::ceil(v.port.h))};
+        xf.clip_rect = SDL_Rect{int(std::floor(v.port.x)), int(std::floor(v.port.y)),
+                                int(std::ceil(v.port.w)), int(std::ceil(v.port.h))};
     }
     Xf plain;
     for (const DrawCmd& c : f.list.cmds) {
@@ -164,17 +164,39 @@ void SdlPainter::set_clip(const Xf& xf) {
 void SdlPainter::paint_cmd(const DrawCmd& c, const Xf& xf) {
     set_clip(xf);
     switch (c.kind) {
-        case DrawKind::Sprite: sprite(c, xf, false); break;
-        case DrawKind::SpritePart: sprite(c, xf, true); break;
-        case DrawKind::Text: text(c, xf); break;
-        case DrawKind::Rect: rect(c, xf); break;
-        case DrawKind::RoundRect: round_rect(c, xf); break;
-        case DrawKind::Line: line(c.x, c.y, c.x2, c.y2, c.width, col(c.colour, c.alpha), xf); break;
-        case DrawKind::Arrow: arrow(c, xf); break;
-        case DrawKind::Circle: circle(c, xf); break;
-        case DrawKind::HealthBar: health_bar(c, xf); break;
-        case DrawKind::Particle: particle(c, xf); break;
-        case DrawKind::Gradient: gradient(c, xf); break;
+        case DrawKind::Sprite:
+            sprite(c, xf, false);
+            break;
+        case DrawKind::SpritePart:
+            sprite(c, xf, true);
+            break;
+        case DrawKind::Text:
+            text(c, xf);
+            break;
+        case DrawKind::Rect:
+            rect(c, xf);
+            break;
+        case DrawKind::RoundRect:
+            round_rect(c, xf);
+            break;
+        case DrawKind::Line:
+            line(c.x, c.y, c.x2, c.y2, c.width, col(c.colour, c.alpha), xf);
+            break;
+        case DrawKind::Arrow:
+            arrow(c, xf);
+            break;
+        case DrawKind::Circle:
+            circle(c, xf);
+            break;
+        case DrawKind::HealthBar:
+            health_bar(c, xf);
+            break;
+        case DrawKind::Particle:
+            particle(c, xf);
+            break;
+        case DrawKind::Gradient:
+            gradient(c, xf);
+            break;
     }
 }
 
@@ -316,8 +338,8 @@ void SdlPainter::sprite(const DrawCmd& c, const Xf& xf, bool stretched) {
     SDL_Color cs[4] = {k, k, k, k};
     quad(px, py, cs, xf);
     double sy = std::max(std::fabs(c.yscale), 1e-6);
-    polyline({{px[0], py[0]}, {px[1], py[1]}, {px[2], py[2]}, {px[3], py[3]}}, true, 1, col(darker(body, 0.55), c.alpha),
-             xf);
+    polyline({{px[0], py[0]}, {px[1], py[1]}, {px[2], py[2]}, {px[3], py[3]}}, true, 1,
+             col(darker(body, 0.55), c.alpha), xf);
     if (info->frames > 1 && !stretched && w >= 4 && h >= 4) {
         Placement pl(c.x, c.y, c.xscale, c.yscale, c.angle);
         int f = std::max(0, c.frame) % info->frames;
@@ -424,7 +446,8 @@ void SdlPainter::text(const DrawCmd& c, const Xf& xf) {
 // ---- shapes
 
 void SdlPainter::rect(const DrawCmd& c, const Xf& xf) {
-    double x1 = std::min(c.x, c.x2), x2 = std::max(c.x, c.x2), y1 = std::min(c.y, c.y2), y2 = std::max(c.y, c.y2);
+    double x1 = std::min(c.x, c.x2), x2 = std::max(c.x, c.x2), y1 = std::min(c.y, c.y2),
+           y2 = std::max(c.y, c.y2);
     SDL_Color k = col(c.colour, c.alpha);
     if (c.filled) {
         fill_rect(x1, y1, x2, y2, k, xf);
@@ -461,11 +484,13 @@ void SdlPainter::gradient(const DrawCmd& c, const Xf& xf) {
 }
 
 void SdlPainter::round_rect(const DrawCmd& c, const Xf& xf) {
-    double x1 = std::min(c.x, c.x2), x2 = std::max(c.x, c.x2), y1 = std::min(c.y, c.y2), y2 = std::max(c.y, c.y2);
+    double x1 = std::min(c.x, c.x2), x2 = std::max(c.x, c.x2), y1 = std::min(c.y, c.y2),
+           y2 = std::max(c.y, c.y2);
     auto outline = [](double ax, double ay, double bx, double by, double r) {
         Pts pts;
         const int seg = 6;
-        const double corners[4][3] = {{bx - r, ay + r, -90}, {bx - r, by - r, 0}, {ax + r, by - r, 90}, {ax + r, ay + r, 180}};
+        const double corners[4][3] = {
+            {bx - r, ay + r, -90}, {bx - r, by - r, 0}, {ax + r, by - r, 90}, {ax + r, ay + r, 180}};
         for (const auto& k : corners)
             for (int i = 0; i <= seg; ++i) {
                 double a = (k[2] + 90.0 * i / seg) * kPi / 180.0;
@@ -531,7 +556,8 @@ void SdlPainter::circle(const DrawCmd& c, const Xf& xf) {
 }
 
 void SdlPainter::health_bar(const DrawCmd& c, const Xf& xf) {
-    double x1 = std::min(c.x, c.x2), x2 = std::max(c.x, c.x2), y1 = std::min(c.y, c.y2), y2 = std::max(c.y, c.y2);
+    double x1 = std::min(c.x, c.x2), x2 = std::max(c.x, c.x2), y1 = std::min(c.y, c.y2),
+           y2 = std::max(c.y, c.y2);
     double amount = std::clamp(c.width, 0.0, 100.0) / 100.0;
     fill_rect(x1, y1, x2, y2, col(c.colours[0], c.alpha), xf);
     if (amount > 0) fill_rect(x1, y1, x1 + (x2 - x1) * amount, y2, col(c.colours[3], c.alpha), xf);
@@ -577,7 +603,9 @@ void SdlPainter::particle(const DrawCmd& c, const Xf& xf) {
             fan(c.x, c.y, rim, k, k, xf);
             return;
         }
-        case 3: line(c.x2, c.y2, c.x, c.y, 1, k, xf); return;
+        case 3:
+            line(c.x2, c.y2, c.x, c.y, 1, k, xf);
+            return;
         case 5:
             // Sparks glow: they add light rather than cover what is behind.
             SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_ADD);
@@ -594,7 +622,8 @@ void SdlPainter::particle(const DrawCmd& c, const Xf& xf) {
             polyline(rim, true, std::max(1.0, r / 8), k, xf);
             return;
         }
-        default: break;
+        default:
+            break;
     }
     SDL_Texture* dot = soft_dot();
     if (!dot) return;

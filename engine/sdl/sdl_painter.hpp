@@ -17,7 +17,7 @@
 namespace eng {
 
 class SdlPainter {
-public:
+  public:
     SdlPainter(SDL_Renderer* renderer, TtfTextMetrics& metrics, std::string assets_dir);
     ~SdlPainter();
     SdlPainter(const SdlPainter&) = delete;
@@ -39,7 +39,7 @@ public:
     // Drops text textures nobody drew for a while; called once a frame.
     void end_frame();
 
-private:
+  private:
     // Where a command's coordinates land on the target: p' = origin + p * scale, clipped when asked.
     struct Xf {
         double ox = 0, oy = 0, sx = 1, sy = 1;

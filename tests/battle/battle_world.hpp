@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/enemy.hpp"
 #include "battle/obj_controller.hpp"
 #include "battle/obj_fortress.hpp"
 #include "battle/waves.hpp"
@@ -142,6 +143,8 @@ struct BattleWorld {
         enter_battle();
         kv::obj_controller* c = start_fight();
         if (c) c->timeline_stop();
+        // The wave's first moment ran with the controller's first step.
+        for (eng::Instance* e : game().all<kv::EnemyForm>()) e->destroy();
         return c;
     }
 

@@ -138,7 +138,7 @@ TEST(Enemies, WalkersHeadForTheGateThenTurnToTheVillage) {
     // The enemy spearman walks in straight from beyond the edge, looking again every 60 frames.
     auto* es = w.game().create<obj_en_spearman_walking>(685, 200);
     w.run(41 + 60);
-    EXPECT_NEAR(es->x, 685 - 0.7 * 61, 1e-6);
+    EXPECT_NEAR(es->x, 685 - 0.7 * 62, 1e-6);  // walking from the frame its delay ran out
     EXPECT_EQ(es->y, 200);
     w.run(60);
     EXPECT_LT(es->x, 640);
@@ -149,21 +149,24 @@ TEST(Enemies, ASkeletonStrikesTheWallAfterSixtyFramesAndAnimationUntilItBreaks) 
     BattleWorld w;
     w.quiet_fight();
     gs().wall = 1;
-    auto* wall = w.game().create<obj_wall>(180, 310);
+    w.game().create<obj_wall>(180, 310);
     w.game().create<obj_skeleton_walking>(205, 330);
     std::vector<long long> strikes;
-    int last = wall->hp;
+    int last = 20;
     bool damaged_look = false;
     for (int i = 0; i < 3000 && w.game().exists<obj_wall>(); ++i) {
         w.run(1);
-        if (wall->alive() && wall->hp != last) {
+        obj_wall* wall = w.game().first<obj_wall>();
+        int hp = wall ? wall->hp : 0;
+        if (hp != last) {
             strikes.push_back(w.game().frame());
-            last = wall->hp;
+            last = hp;
         }
-        if (wall->alive() && wall->hp == 10) damaged_look = wall->image_index == 1;
+        if (wall && hp == 10) damaged_look = wall->image_index == 1;
     }
-    // Touch in the first frame, 60 frames of standing, 25 frames of striking, the strike on the next.
-    const long long cycle = 60 + 25 + 1;
+    // 60 frames of standing, then the striking animation (5 frames at 0.2, from the frame the countdown
+    // ran out); the strike comes on the next frame, the first of the new walker's 60.
+    const long long cycle = 60 + 25;
     ASSERT_EQ(strikes.size(), 20u);
     for (size_t i = 1; i < strikes.size(); ++i) EXPECT_EQ(strikes[i] - strikes[i - 1], cycle) << i;
     EXPECT_TRUE(damaged_look);
@@ -251,8 +254,9 @@ TEST(Enemies, AKillByArrowDiesNextFrameReleasesTheSpearmanAndCountsFortyNineFram
     EXPECT_TRUE(sk->alive());
     EXPECT_LE(sk->hp, 0);
     EXPECT_FALSE(w.game().exists<obj_arrow>());
+    int id = sk->id();
     w.run(1);
-    EXPECT_FALSE(sk->alive());
+    EXPECT_EQ(w.game().find(id), nullptr);
     ASSERT_TRUE(w.game().exists<obj_skeleton_dealth>());
     EXPECT_EQ(fighter->finish, 1);
     EXPECT_EQ(gs().military_points, 10);

@@ -170,13 +170,14 @@ TEST(Purchase, GatesLinesAndEffects) {
         c.given.apply();
         w.open(c.q, c.click);
         w.run(1);
+        int centre_lines = 0;
         for (const eng::DrawCmd* t : w.world.texts()) {
-            if (t->y == 210) {
-                EXPECT_DOUBLE_EQ(t->xscale, 1.1);
-            }
+            if (t->y != 210) continue;
+            ++centre_lines;
+            EXPECT_DOUBLE_EQ(t->xscale, 1.1);
         }
         if (std::string(c.line).empty()) {
-            EXPECT_EQ(w.world.texts().size(), 2u) << "title and explanation only";
+            EXPECT_EQ(centre_lines, 0);
         } else {
             EXPECT_TRUE(w.shows(c.line));
         }

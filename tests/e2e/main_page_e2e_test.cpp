@@ -72,8 +72,12 @@ TEST(MainPage, ReturningPlayerSeesTheServersVillageAndTheTypedStory) {
 
     // Back on the first room the page is built anew and downloads the village again.
     gs().money = 1;
+    int old_page = g.first<obj_GoToBattle>()->id();
     g.room_goto(g.room_id("rm_0"));
-    ASSERT_TRUE(run_until(world, [&] { return g.exists<obj_GoToBattle>() && g.exists<obj_txt>(); }));
+    ASSERT_TRUE(run_until(world, [&] {
+        obj_GoToBattle* page = g.first<obj_GoToBattle>();
+        return page && page->id() != old_page && g.exists<obj_txt>();
+    }));
     ASSERT_TRUE(run_until(world, [&] { return !g.exists<obj_waiting>() && g.exists<obj_go_to_map>(); }));
     EXPECT_EQ(gs().lvl, 4);
     EXPECT_EQ(gs().money, 3456);

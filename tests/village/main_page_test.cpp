@@ -152,15 +152,21 @@ TEST(PageButtons, EachButtonByItsOwnRuleInItsPlace) {
         {"", R"({"resp":"OK","level":"1","villages":"0","arrows":"200"})", {}},
         {"", R"({"resp":"OK","level":"1","villages":"0","arrows":"50"})", {"village"}},
         {"", R"({"resp":"OK","level":"2","villages":"1","arrows":"200"})", {"map", "quest", "rankings"}},
-        {"", R"({"resp":"OK","level":"7","villages":"1","arrows":"51"})", {"help", "map", "quest", "rankings"}},
-        {"", R"({"resp":"OK","level":"9","villages":"1","arrows":"200"})",
+        {"",
+         R"({"resp":"OK","level":"7","villages":"1","arrows":"51"})",
+         {"help", "map", "quest", "rankings"}},
+        {"",
+         R"({"resp":"OK","level":"9","villages":"1","arrows":"200"})",
          {"help", "inbox", "map", "quest", "rankings"}},
-        {"", R"({"resp":"OK","level":"11","villages":"1","arrows":"200"})",
+        {"",
+         R"({"resp":"OK","level":"11","villages":"1","arrows":"200"})",
          {"alliances", "help", "inbox", "map", "quest", "rankings"}},
-        {"", R"({"resp":"OK","level":"12","villages":"1","arrows":"200"})",
+        {"",
+         R"({"resp":"OK","level":"12","villages":"1","arrows":"200"})",
          {"alliances", "battles", "board", "help", "inbox", "map", "quest", "rankings"}},
         {"", R"({"resp":"OK","level":"1","villages":"2","arrows":"200"})", {"village"}},
-        {"2", R"({"resp":"OK","level":"0","villages":"2"})",
+        {"2",
+         R"({"resp":"OK","level":"0","villages":"2"})",
          {"alliances", "battles", "board", "help", "inbox", "map", "quest", "rankings", "switch", "village"}},
     };
     for (const Case& c : cases) {
@@ -186,8 +192,8 @@ TEST(PageButtons, EachButtonByItsOwnRuleInItsPlace) {
     ASSERT_TRUE(w.answer_download(R"({"resp":"OK","level":"3","villages":"4"})"));
     w.run(2);
     std::map<std::string, std::pair<double, double>> places = {
-        {"battles", {600, 220}}, {"help", {600, 150}},     {"inbox", {600, 90}},     {"switch", {40, 360}},
-        {"quest", {40, 220}},    {"alliances", {40, 150}}, {"board", {40, 90}},      {"village", {55, 430}},
+        {"battles", {600, 220}},  {"help", {600, 150}},     {"inbox", {600, 90}}, {"switch", {40, 360}},
+        {"quest", {40, 220}},     {"alliances", {40, 150}}, {"board", {40, 90}},  {"village", {55, 430}},
         {"rankings", {600, 360}}, {"map", {40, 290}},
     };
     EXPECT_EQ(buttons(w.game()), places);
@@ -365,7 +371,7 @@ TEST_F(NamePrompt, AnswersAreKeptAskedAgainOrDropped) {
         {3, {"ab"}, 2, ""},
         {3, {""}, 1, ""},
         {3, {"x"}, 1, ""},
-        {3, {"!?"}, 1, ""},  // nothing left after the reduction: the prompt ends
+        {3, {"!?"}, 1, ""},        // nothing left after the reduction: the prompt ends
         {3, {"\xc3\xa9"}, 1, ""},  // one character, two bytes
         {8, {"<default>"}, 1, "Lord4711"},
     };
@@ -410,9 +416,10 @@ TEST_F(NamePrompt, TextsAndDefaultByLevelAndTheRetryFiveFramesLater) {
     low.game().create<obj_GoToBattle>(0, 0);
     low.run(15);
     ASSERT_EQ(low.dialogs.asked.size(), 1u);
-    EXPECT_EQ(low.dialogs.asked[0].text,
-              "Congratulation Warrior for finishing your training! Please type your Name, it should be between 4 "
-              "and 10 characteres(Only Letters and numbers)!");
+    EXPECT_EQ(
+        low.dialogs.asked[0].text,
+        "Congratulation Warrior for finishing your training! Please type your Name, it should be between 4 "
+        "and 10 characteres(Only Letters and numbers)!");
     EXPECT_EQ(low.dialogs.asked[0].def, "");
     EXPECT_EQ(gs().name, "Ab");
 }

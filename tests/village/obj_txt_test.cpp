@@ -1,4 +1,6 @@
 // The text layer: the story typed out, the status panel, the rank stars and the hint pointer.
+#include "village/obj_txt.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,7 +13,6 @@
 #include "village/obj_mission.hpp"
 #include "village/obj_stars.hpp"
 #include "village/obj_training.hpp"
-#include "village/obj_txt.hpp"
 #include "village/story_texts.hpp"
 #include "village_world.hpp"
 
@@ -173,9 +174,9 @@ TEST_F(Txt, UpkeepNoteBesideTheSpearmen) {
         std::string note;
     };
     const Case cases[] = {
-        {10, " (No Upkeep in this village)"},   {150, " (No Upkeep in this village)"},
-        {151, " (Upkeep: -360 Gold/Hour)"},     {300, " (Upkeep: -360 Gold/Hour)"},
-        {301, " (Upkeep: -720 Gold/Hour)"},     {451, " (Upkeep: -1080 Gold/Hour)"},
+        {10, " (No Upkeep in this village)"}, {150, " (No Upkeep in this village)"},
+        {151, " (Upkeep: -360 Gold/Hour)"},   {300, " (Upkeep: -360 Gold/Hour)"},
+        {301, " (Upkeep: -720 Gold/Hour)"},   {451, " (Upkeep: -1080 Gold/Hour)"},
     };
     make();
     for (const Case& c : cases) {
@@ -201,10 +202,14 @@ TEST(GoldFigure, StepsByTheGapInBothDirectionsAndNeverOvershoots) {
         long long shown, money, next;
     };
     const Case cases[] = {
-        {0, 250001, 10000},      {150000, 250001, 160000}, {0, 100000, 1000},  {0, 100001, 10000},
-        {5000, 15001, 6000},     {5000, 15000, 5100},      {0, 1001, 100},     {0, 1000, 10},
-        {0, 101, 10},            {0, 100, 1},              {7, 8, 8},          {8, 8, 8},
-        {250001, 0, 240001},     {1001, 0, 901},           {100, 0, 99},       {-50, 0, -49},
+        {0, 250001, 10000},  {150000, 250001, 160000},
+        {0, 100000, 1000},   {0, 100001, 10000},
+        {5000, 15001, 6000}, {5000, 15000, 5100},
+        {0, 1001, 100},      {0, 1000, 10},
+        {0, 101, 10},        {0, 100, 1},
+        {7, 8, 8},           {8, 8, 8},
+        {250001, 0, 240001}, {1001, 0, 901},
+        {100, 0, 99},        {-50, 0, -49},
     };
     for (const Case& c : cases)
         EXPECT_EQ(gold_figure_step(c.shown, c.money), c.next) << c.shown << " -> " << c.money;
@@ -252,7 +257,7 @@ TEST_F(Txt, PopulationCapAndItsPointerFiveFramesAfterCreation) {
         bool pointer;
     };
     const Case cases[] = {
-        {2, 199, 200, false}, {2, 200, 200, true},    {6, 600, 600, true},    {7, 649, 650, false},
+        {2, 199, 200, false}, {2, 200, 200, true},     {6, 600, 600, true},      {7, 649, 650, false},
         {7, 650, 650, true},  {24, 1500, 1500, false}, {24, 99999, 1500, false}, {1, 100, 100, true},
     };
     for (const Case& c : cases) {
@@ -265,7 +270,8 @@ TEST_F(Txt, PopulationCapAndItsPointerFiveFramesAfterCreation) {
         EXPECT_EQ(t->maxPopulation, 0);
         w.run(1);
         EXPECT_EQ(t->maxPopulation, c.cap) << c.houses;
-        EXPECT_NE(w.text("Population:" + std::to_string(c.population) + "(" + std::to_string(c.cap) + ")"), nullptr);
+        EXPECT_NE(w.text("Population:" + std::to_string(c.population) + "(" + std::to_string(c.cap) + ")"),
+                  nullptr);
         EXPECT_EQ(w.game().find(other) != nullptr, c.pointer) << c.houses << " " << c.population;
         EXPECT_EQ(w.game().count<obj_training>(), c.pointer ? 1 : 0);
         if (c.pointer) {
@@ -312,7 +318,8 @@ TEST_F(Txt, StarsByExperienceAndTheLevelAboveZero) {
         double experience;
         int stars;
     };
-    const Case cases[] = {{0, 0}, {999, 0}, {1000, 1}, {2000, 2}, {3999, 3}, {4000, 4}, {4998, 4}, {4999, 5}, {90000, 5}};
+    const Case cases[] = {{0, 0},    {999, 0},  {1000, 1}, {2000, 2}, {3999, 3},
+                          {4000, 4}, {4998, 4}, {4999, 5}, {90000, 5}};
     for (const Case& c : cases) {
         gs().experience = c.experience;
         obj_stars* s = w.game().create<obj_stars>(0, 0);

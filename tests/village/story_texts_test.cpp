@@ -1,11 +1,12 @@
 // The story and task texts in content/, and the checks that keep a broken file from starting the game.
+#include "village/story_texts.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/core/draw.hpp"
-#include "village/story_texts.hpp"
 
 namespace {
 
@@ -38,11 +39,11 @@ TEST(StoryTexts, EveryLevelHasItsTextWithTheLinesItsSubjectTakes) {
         int lines;
     };
     const Case cases[] = {
-        {-2, "", 8}, {-1, "", 6}, {0, "", 6},   {1, "", 6},   {2, "", 2},   {3, "", 5},   {4, "", 3},
-        {5, "", 5},  {6, "", 3},  {7, "", 6},   {8, "", 8},   {9, "", 2},   {10, "", 6},  {11, "", 6},
-        {12, "", 4}, {12, "2", 4}, {13, "", 5}, {14, "", 3},  {15, "", 3},  {16, "", 2},  {16, "4", 4},
-        {17, "", 2}, {18, "", 2}, {19, "", 2},  {20, "", 4},  {21, "", 3},  {22, "", 4},  {23, "", 3},
-        {24, "", 4}, {25, "", 3}, {26, "", 2},  {26, "3", 2},
+        {-2, "", 8}, {-1, "", 6},  {0, "", 6},  {1, "", 6},   {2, "", 2},  {3, "", 5},  {4, "", 3},
+        {5, "", 5},  {6, "", 3},   {7, "", 6},  {8, "", 8},   {9, "", 2},  {10, "", 6}, {11, "", 6},
+        {12, "", 4}, {12, "2", 4}, {13, "", 5}, {14, "", 3},  {15, "", 3}, {16, "", 2}, {16, "4", 4},
+        {17, "", 2}, {18, "", 2},  {19, "", 2}, {20, "", 4},  {21, "", 3}, {22, "", 4}, {23, "", 3},
+        {24, "", 4}, {25, "", 3},  {26, "", 2}, {26, "3", 2},
     };
     for (const Case& c : cases) {
         std::string text = t.for_level(c.level, c.village);
@@ -73,7 +74,9 @@ TEST(StoryTexts, KingArcherInTheMainVillageAllianceTextInTheColonies) {
 
 TEST(StoryTexts, HintsStateTheRulesTheGamePlaysBy) {
     StoryTexts t = load_content();
-    auto has = [](const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; };
+    auto has = [](const std::string& text, const std::string& part) {
+        return text.find(part) != std::string::npos;
+    };
     EXPECT_TRUE(has(t.for_level(7, ""), "barrack")) << t.for_level(7, "");
     EXPECT_TRUE(has(t.for_level(7, ""), "1500 gold"));
     EXPECT_TRUE(has(t.for_level(10, ""), "level 15"));
@@ -142,14 +145,15 @@ TEST(StoryTexts, MalformedFilesAreRefusedWithTheLine) {
         {story_file("[level 27]\n\"x\"\n\"y\"\n"), task_file(), "not a level"},
         {story_file("[level 5 colony]\n" + long_line + "\"x\"\n"), task_file(), "55 characters"},
         {story_file("[level 5 colony]\n\"short\"\n\"text\"\n"), task_file(), "characters in all"},
-        {story_file("[level 5 colony]\n\"one line only, but long enough for the total count\"\n"), task_file(),
-         "1 lines"},
+        {story_file("[level 5 colony]\n\"one line only, but long enough for the total count\"\n"),
+         task_file(), "1 lines"},
         {story_file("[level 5 colony]\nno quotes\n"), task_file(), "double quotes"},
         {story_file("[level 5 colony]\n\"a # breaks a drawn line\"\n"), task_file(), "no #"},
         {"\"before any header\"\n" + story_file(), task_file(), "before the first header"},
         {story_file(), task_file("", 14), "no text for task 15"},
         {story_file(), task_file("\"one more\"\n"), "15 tasks"},
-        {story_file(), task_file("[task 2]\n\"a\"\n\"b\"\n\"c\"\n\"d\"\n\"e\"\n\"f\"\n\"g\"\n"), "task 2 given twice"},
+        {story_file(), task_file("[task 2]\n\"a\"\n\"b\"\n\"c\"\n\"d\"\n\"e\"\n\"f\"\n\"g\"\n"),
+         "task 2 given twice"},
         {story_file(), task_file("[task 16]\n"), "[task N]"},
     };
     for (const Case& c : cases) {

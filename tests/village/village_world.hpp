@@ -19,9 +19,10 @@
 namespace vtest {
 
 class MemSettings : public eng::Settings {
-public:
+  public:
     std::map<std::pair<std::string, std::string>, std::string> values;
-    std::string read_text(const std::string& section, const std::string& key, const std::string& def) override {
+    std::string read_text(const std::string& section, const std::string& key,
+                          const std::string& def) override {
         auto it = values.find({section, key});
         return it == values.end() ? def : it->second;
     }
@@ -46,14 +47,14 @@ public:
 };
 
 class FixedClock : public eng::Clock {
-public:
+  public:
     std::int64_t now() override { return 1709802302; }
     eng::LocalTime local() override { return {2024, 3, 7, 9, 5, 2}; }
 };
 
 // Whole numbers come from a list (then its last one again); reals are always the middle.
 class ListRandom : public eng::Random {
-public:
+  public:
     std::deque<int> wholes{4711};
     double real(double hi) override { return hi / 2; }
     int whole(int lo, int hi) override {
@@ -65,13 +66,13 @@ public:
 };
 
 class DesktopOs : public eng::Os {
-public:
+  public:
     eng::OsKind kind() override { return eng::OsKind::Desktop; }
 };
 
 // The modal name prompt answers from a script and remembers what it was asked.
 class ScriptedDialogs : public eng::Dialogs {
-public:
+  public:
     struct Asked {
         std::string text, def;
     };
@@ -93,7 +94,7 @@ public:
 };
 
 class RecPlatform : public eng::Platform {
-public:
+  public:
     int banner_hides = 0;
     void push_register() override {}
     void ad_load_rewarded() override {}

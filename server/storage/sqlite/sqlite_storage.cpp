@@ -492,29 +492,22 @@ private:
         }
     }
 
-    // Copies the write-ahead log into the database every half second. Under steady traffic the log
-    // would never be all copied at once, so it would grow for ever; so after each copy the writers
-    // pause for a moment (they queue on write_mu_) while the log starts over from its beginning.
+    // Copies the write-ahead log into the database every half second. Under steady traffic the log is
+    // never all copied at once, and SQLite starts it over only when it is, so it would grow for ever:
+    // after each copy the writers pause (on write_mu_) while the few pages written meanwhile are
+    // copied too. The next writer then starts the log from its beginning. Neither copy waits for
+    // anybody; a reader still on an old page just leaves the rest for the next round.
     void checkpoints() {
         try {
             Conn c(file_);
-            // Readers hold the restart up for microseconds only: poll for them instead of sleeping
-            // SQLite's millisecond steps, and give up after about 20 ms.
-            sqlite3_busy_handler(
-                c.db(),
-                [](void*, int n) {
-                    if (n >= 400) return 0;
-                    std::this_thread::sleep_for(std::chrono::microseconds(50));
-                    return 1;
-                },
-                nullptr);
             std::unique_lock lock(stop_mu_);
             while (!stop_cv_.wait_for(lock, std::chrono::milliseconds(500), [&] { return stop_; })) {
                 sqlite3_wal_checkpoint_v2(c.db(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
                 std::lock_guard writers(write_mu_);
-                sqlite3_wal_checkpoint_v2(c.db(), nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+                sqlite3_wal_checkpoint_v2(c.db(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
             }
             std::lock_guard writers(write_mu_);
+            sqlite3_busy_timeout(c.db(), 2000);
             sqlite3_wal_checkpoint_v2(c.db(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
         } catch (const StorageError&) {
             // Without checkpoints the log only grows; the data stays safe in it.

@@ -7,7 +7,8 @@ namespace {
 
 using K = ScriptCommand::Kind;
 
-ScriptCommand cmd(long long f, K kind, double x = 0, double y = 0, Key key = Key::None, std::string text = "") {
+ScriptCommand cmd(long long f, K kind, double x = 0, double y = 0, Key key = Key::None,
+                  std::string text = "") {
     ScriptCommand c;
     c.frame = f, c.kind = kind, c.x = x, c.y = y, c.key = key, c.text = std::move(text);
     return c;
@@ -47,8 +48,8 @@ TEST(ParseScript, ReadsEveryCommand) {
 TEST(ParseScript, SkipsCommentsAndBlankLinesAndKeepsOrder) {
     std::vector<ScriptCommand> out;
     std::string err;
-    ASSERT_TRUE(parse_script("# the start screen\r\n\n   \n2 tap 320 280\r\n  # indented comment\n1 answer no\n",
-                             &out, &err))
+    ASSERT_TRUE(parse_script(
+        "# the start screen\r\n\n   \n2 tap 320 280\r\n  # indented comment\n1 answer no\n", &out, &err))
         << err;
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0], cmd(2, K::Tap, 320, 280));
@@ -57,18 +58,18 @@ TEST(ParseScript, SkipsCommentsAndBlankLinesAndKeepsOrder) {
 
 TEST(ParseScript, NamesTheBadLine) {
     const char* bad[] = {
-        "x press 1 2",      // no frame
-        "1.5 press 1 2",    // frames are whole
-        "-1 answer yes",    // before any frame
-        "0 tap 1 1",        // input needs a frame that runs
-        "1 press 1",        // one coordinate
-        "1 press 1 2 3",    // three
-        "1 press a b",      // not numbers
-        "1 press nan 2",    // not a place
-        "1 key Home",       // not a key of the game
-        "1 key",            // no key
-        "1 jump 1 2",       // no such command
-        "12",               // nothing to do
+        "x press 1 2",    // no frame
+        "1.5 press 1 2",  // frames are whole
+        "-1 answer yes",  // before any frame
+        "0 tap 1 1",      // input needs a frame that runs
+        "1 press 1",      // one coordinate
+        "1 press 1 2 3",  // three
+        "1 press a b",    // not numbers
+        "1 press nan 2",  // not a place
+        "1 key Home",     // not a key of the game
+        "1 key",          // no key
+        "1 jump 1 2",     // no such command
+        "12",             // nothing to do
     };
     for (const char* line : bad) {
         std::vector<ScriptCommand> out{cmd(1, K::Tap)};
@@ -82,20 +83,23 @@ TEST(ParseScript, NamesTheBadLine) {
 
 TEST(RunnerLines, QuoteTextsAndKeepEachEventOnOneLine) {
     EXPECT_EQ(message_line("Army sent successfully!"), "message \"Army sent successfully!\"");
-    EXPECT_EQ(question_line("Are you sure you want to leave?"), "question \"Are you sure you want to leave?\"");
+    EXPECT_EQ(question_line("Are you sure you want to leave?"),
+              "question \"Are you sure you want to leave?\"");
     EXPECT_EQ(prompt_line("Please enter your name:#(max 12)"), "prompt \"Please enter your name:#(max 12)\"");
     EXPECT_EQ(message_line("one\r\ntwo\nthree"), "message \"one\\r\\ntwo\\nthree\"");
 
-    HttpRequest post{1, "POST", "http://127.0.0.1:8642/Korvandel/Player/x.php", "pid=1&hash=kvgat3watch", true};
-    EXPECT_EQ(request_line(post), "request POST http://127.0.0.1:8642/Korvandel/Player/x.php pid=1&hash=kvgat3watch");
+    HttpRequest post{1, "POST", "http://127.0.0.1:8642/Korvandel/Player/x.php", "pid=1&hash=kvgat3watch",
+                     true};
+    EXPECT_EQ(request_line(post),
+              "request POST http://127.0.0.1:8642/Korvandel/Player/x.php pid=1&hash=kvgat3watch");
     HttpRequest get{2, "GET", "http://127.0.0.1:8642/ip", "", false};
     EXPECT_EQ(request_line(get), "request GET http://127.0.0.1:8642/ip");
 }
 
 TEST(RunnerLines, NumbersWithoutNeedlessDigits) {
-    const std::pair<double, const char*> cases[] = {{0, "0"},       {320, "320"},      {-3, "-3"},
-                                                    {12.5, "12.5"}, {0.25, "0.25"},    {1.0 / 3, "0.3333"},
-                                                    {-0.0, "0"},    {-0.00001, "0"},   {1e6, "1000000"}};
+    const std::pair<double, const char*> cases[] = {{0, "0"},       {320, "320"},    {-3, "-3"},
+                                                    {12.5, "12.5"}, {0.25, "0.25"},  {1.0 / 3, "0.3333"},
+                                                    {-0.0, "0"},    {-0.00001, "0"}, {1e6, "1000000"}};
     for (auto [v, want] : cases) EXPECT_EQ(number_text(v), want) << v;
 }
 

@@ -27,9 +27,9 @@ TEST_F(Backend, OpensTheGameWindowWithThePicture) {
 struct KindCase {
     const char* name;
     std::function<DrawCmd(const SdlFixture&)> make;
-    int x, y;          // takes the colour
+    int x, y;  // takes the colour
     Colour expect;
-    int ox, oy;        // stays black
+    int ox, oy;  // stays black
 };
 
 DrawCmd sprite_cmd(int sprite, double x, double y, double xs = 1, double ys = 1, double angle = 0) {
@@ -63,8 +63,8 @@ const KindCase kKinds[] = {
          return d;
      },
      290, 250, 0xFF0000, 310, 250},
-    {"rectangle", [](const SdlFixture&) { return make_cmd(DrawKind::Rect, 10, 10, 50, 50, 0x3060F0); }, 30, 30,
-     0x3060F0, 60, 30},
+    {"rectangle", [](const SdlFixture&) { return make_cmd(DrawKind::Rect, 10, 10, 50, 50, 0x3060F0); }, 30,
+     30, 0x3060F0, 60, 30},
     {"rectangle outline",
      [](const SdlFixture&) {
          DrawCmd d = make_cmd(DrawKind::Rect, 10, 10, 50, 50, 0x3060F0);
@@ -181,6 +181,21 @@ TEST_F(Backend, DrawsTextInItsColourWithOneTexturePerLine) {
     EXPECT_EQ(backend->painter().cached_texts(), 2);
 }
 
+TEST_F(Backend, TextTexturesNobodyDrawsAnyMoreAreDropped) {
+    std::vector<DrawCmd> many;
+    for (int i = 0; i < 400; ++i) {
+        DrawCmd t = make_cmd(DrawKind::Text, 0, 0);
+        t.text = "Time left: " + std::to_string(i);
+        many.push_back(t);
+    }
+    paint(many);
+    EXPECT_EQ(backend->painter().cached_texts(), 400);
+    DrawCmd keep = make_cmd(DrawKind::Text, 0, 0);
+    keep.text = "Pause";
+    for (int f = 0; f < 100; ++f) paint({keep});
+    EXPECT_EQ(backend->painter().cached_texts(), 1);
+}
+
 TEST_F(Backend, CentredTextStraddlesItsPoint) {
     DrawCmd t = make_cmd(DrawKind::Text, 320, 240, 0, 0, c_white);
     t.text = "Korvandel";
@@ -248,7 +263,7 @@ TEST_F(Backend, ViewsMapRoomToPortAndClip) {
     in1.view = 1;
     auto px = paint({in0, wide, in1}, f);
     EXPECT_EQ(backend->picture_width(), 640);
-    EXPECT_TRUE(near(at(px, 30, 30), c_red));   // room (15,15) magnified twice
+    EXPECT_TRUE(near(at(px, 30, 30), c_red));  // room (15,15) magnified twice
     EXPECT_EQ(at(px, 12, 30), 0u);
     EXPECT_TRUE(near(at(px, 335, 15), c_blue));  // same room point in view 1's port
     EXPECT_TRUE(near(at(px, 318, 210), c_green));
@@ -373,10 +388,10 @@ void push_key(Uint32 type, SDL_Keycode k) {
 }
 
 TEST_F(Backend, KeysTheGameReadsGoDownAndUp) {
-    const std::pair<SDL_Keycode, Key> keys[] = {{SDLK_ESCAPE, Key::Escape},     {SDLK_BACKSPACE, Key::Backspace},
-                                                {SDLK_AC_BACK, Key::Backspace}, {SDLK_RETURN, Key::Enter},
-                                                {SDLK_KP_ENTER, Key::Enter},    {SDLK_KP_PLUS, Key::KP_Add},
-                                                {SDLK_KP_MINUS, Key::KP_Subtract}};
+    const std::pair<SDL_Keycode, Key> keys[] = {
+        {SDLK_ESCAPE, Key::Escape},       {SDLK_BACKSPACE, Key::Backspace}, {SDLK_AC_BACK, Key::Backspace},
+        {SDLK_RETURN, Key::Enter},        {SDLK_KP_ENTER, Key::Enter},      {SDLK_KP_PLUS, Key::KP_Add},
+        {SDLK_KP_MINUS, Key::KP_Subtract}};
     RawInput in;
     for (auto [sdl, key] : keys) {
         push_key(SDL_KEYDOWN, sdl);

@@ -74,7 +74,8 @@ struct Press {
 };
 
 TEST_F(Dialogs, QuestionAnswersByKeyOrButton) {
-    auto l = SdlDialogs::layout(Kind::Question, "Are you sure you want to leave?", backend->metrics(), 640, 480);
+    auto l =
+        SdlDialogs::layout(Kind::Question, "Are you sure you want to leave?", backend->metrics(), 640, 480);
     ASSERT_EQ(l.buttons.size(), 2u);
     auto centre = [&](size_t i) {
         const Rect& r = l.buttons[i].r;

@@ -20,8 +20,7 @@ inline void use_dummy_drivers() {
 }
 
 inline std::string temp_dir(const std::string& name) {
-    auto p = std::filesystem::temp_directory_path() /
-             ("kv_sdl_" + name + "_" + std::to_string(::getpid()));
+    auto p = std::filesystem::temp_directory_path() / ("kv_sdl_" + name + "_" + std::to_string(::getpid()));
     std::filesystem::create_directories(p);
     return p.string();
 }
@@ -30,7 +29,8 @@ struct SdlFixture : ::testing::Test {
     void SetUp() override {
         use_dummy_drivers();
         assets_dir = temp_dir(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        assets.add_font(FontInfo{"fnt_default", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 16, false});
+        assets.add_font(
+            FontInfo{"fnt_default", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 16, false});
         red_box = add_sprite("spr_red", 1, 20, 20, 10, 10, 0xFF0000);
         bar = add_sprite("spr_bar", 1, 40, 10, 0, 0, 0x00FF00);
         SdlOptions o;
@@ -79,9 +79,15 @@ struct SdlFixture : ::testing::Test {
     std::unique_ptr<SdlBackend> backend;
 };
 
-inline int red(Colour c) { return int((c >> 16) & 255); }
-inline int green(Colour c) { return int((c >> 8) & 255); }
-inline int blue(Colour c) { return int(c & 255); }
+inline int red(Colour c) {
+    return int((c >> 16) & 255);
+}
+inline int green(Colour c) {
+    return int((c >> 8) & 255);
+}
+inline int blue(Colour c) {
+    return int(c & 255);
+}
 // Close enough for colours that went through blending and filtering.
 inline bool near(Colour a, Colour b, int tol = 24) {
     return std::abs(red(a) - red(b)) <= tol && std::abs(green(a) - green(b)) <= tol &&
