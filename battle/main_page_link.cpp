@@ -2,12 +2,8 @@
 
 #include "core/obj_notification.hpp"
 #include "engine/core/game.hpp"
-
-#if __has_include("village/obj_GoToBattle.hpp")
 #include "village/obj_GoToBattle.hpp"
-#else
-#include "core/obj_GoToBattle.hpp"
-#endif
+
 
 namespace kv {
 

@@ -1,5 +1,6 @@
 #include "village/obj_GoToBattle.hpp"
 
+#include "battle/obj_fortress.hpp"
 #include "core/ads.hpp"
 #include "core/assets_ids.hpp"
 #include "core/game_pause.hpp"
@@ -26,20 +27,6 @@
 #include "village/obj_learning.hpp"
 #include "village/obj_txt.hpp"
 #include "village/obj_villages.hpp"
-
-#if __has_include("battle/obj_fortress.hpp")
-#include "battle/obj_fortress.hpp"
-#else
-namespace kv {
-namespace {
-// Until the battle lands: the field's background is all there is to see.
-class obj_fortress : public eng::Instance {
-  public:
-    void on_draw() override {}
-};
-}  // namespace
-}  // namespace kv
-#endif
 
 namespace kv {
 

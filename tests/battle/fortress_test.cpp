@@ -15,12 +15,8 @@
 #include "battle_world.hpp"
 #include "core/obj_exit.hpp"
 #include "core/sys_pause.hpp"
-
-#if __has_include("village/obj_GoToBattle.hpp")
 #include "village/obj_GoToBattle.hpp"
-#else
-#include "core/obj_GoToBattle.hpp"
-#endif
+
 
 namespace {
 
