@@ -1,8 +1,8 @@
 // korvandel-server: flags, config file, then serve until SIGINT or SIGTERM.
-#include <CLI/CLI.hpp>
 #include <pthread.h>
 #include <signal.h>
 
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <iostream>
 #include <thread>
@@ -17,9 +17,11 @@ int main(int argc, char** argv) {
     int port = -1;
     std::string data;
     app.add_option("--listen", listen, "Address to listen on (default 127.0.0.1)");
-    app.add_option("--port", port, "Port to listen on (default 8642; 0 takes a free one)")->check(CLI::Range(0, 65535));
+    app.add_option("--port", port, "Port to listen on (default 8642; 0 takes a free one)")
+        ->check(CLI::Range(0, 65535));
     app.add_option("--data", data, "Data folder: database and mail folder (default ./korvandel-data)");
-    app.add_option("--config", config_file, "Config file of key = value lines (see korvandel-server.conf.example)");
+    app.add_option("--config", config_file,
+                   "Config file of key = value lines (see korvandel-server.conf.example)");
     app.add_option("--clock-file", clock_file,
                    "Tests only: read the time (Unix seconds) from this file instead of the system clock");
     CLI11_PARSE(app, argc, argv);

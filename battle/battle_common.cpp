@@ -3,8 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/assets_ids.hpp"
 #include "core/game_state.hpp"
 #include "core/sounds.hpp"
+#include "engine/core/draw.hpp"
+#include "engine/core/game.hpp"
 
 namespace kv {
 
@@ -24,6 +27,21 @@ void count_enemy_off() {
     GameState& s = gs();
     s.en_left -= 1;
     if (s.en_left == 0) play_snd(snd_victory);
+}
+
+void draw_placeholder_label(const eng::Instance& button, const char* label) {
+    const eng::SpriteInfo* s = button.game().assets().sprite_info(button.sprite_index);
+    if (!s || !s->file.empty()) return;
+    double cx = button.x - s->origin_x + s->width / 2.0, cy = button.y - s->origin_y + s->height / 2.0;
+    eng::draw_set_font(font(kGameFont));
+    eng::draw_set_alpha(1);
+    eng::draw_set_colour(eng::c_black);
+    eng::draw_set_halign(eng::HAlign::Center);
+    eng::draw_set_valign(eng::VAlign::Middle);
+    eng::draw_text(cx, cy, label);
+    eng::draw_set_halign(eng::HAlign::Left);
+    eng::draw_set_valign(eng::VAlign::Top);
+    eng::draw_set_colour(eng::c_white);
 }
 
 std::string number_text(double v) {

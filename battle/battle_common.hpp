@@ -5,6 +5,10 @@
 
 #include "engine/core/types.hpp"
 
+namespace eng {
+class Instance;
+}
+
 namespace kv {
 
 // Hit points are kept in hundredths, so rocks, fire and arrows add up exactly and every kill count holds.
@@ -22,6 +26,9 @@ eng::Colour shield_tint();
 
 // One counted enemy off the battle's count; the victory sound when that was the last one.
 void count_enemy_off();
+
+// Until the art is drawn, a button's stand-in image carries its name.
+void draw_placeholder_label(const eng::Instance& button, const char* label);
 
 // A number as the panels show it: whole numbers without decimals.
 std::string number_text(double v);

@@ -3,7 +3,7 @@
 namespace kv {
 
 void obj_burn::on_create() {
-    look("spr_burn");
+    look("spr_burn", "BURN");
     x = kX;
     y = kY;
 }

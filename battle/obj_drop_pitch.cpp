@@ -10,7 +10,7 @@
 namespace kv {
 
 void obj_drop_pitch::on_create() {
-    look("spr_drop_pitch");
+    look("spr_drop_pitch", "DROP PITCH");
     drop = 0;
     if (gs().pitch < 1 || !obj_fight::allowed()) destroy();
 }
@@ -22,7 +22,7 @@ void obj_drop_pitch::on_release() {
 }
 
 void obj_drop_pitch::on_draw() {
-    draw_self();
+    BattleButton::on_draw();
     eng::draw_set_alpha(1);
     if (drop == 1) {
         // Drawn 20 pixels wider than the zone on every side.

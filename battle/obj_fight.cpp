@@ -12,7 +12,7 @@ bool obj_fight::allowed() { return !(gs().lvl >= 26 && gs().AttackingArmy == 0);
 
 void obj_fight::on_create() {
     if (!allowed()) destroy();
-    look("spr_fight");
+    look("spr_fight", "FIGHT");
     // A video is wanted in any case: the arrow offer may come during the fight.
     if (eng::Platform* p = game().services().platform) p->ad_load_rewarded();
 }

@@ -1,5 +1,6 @@
 #include "battle/obj_next.hpp"
 
+#include "battle/battle_common.hpp"
 #include "battle/hero.hpp"
 #include "battle/obj_promoted.hpp"
 #include "core/assets_ids.hpp"
@@ -56,6 +57,11 @@ void obj_next::on_release() {
     // village back.
     released = true;
     if (!game().exists<obj_send_and_save>()) leave();
+}
+
+void obj_next::on_draw() {
+    draw_self();
+    draw_placeholder_label(*this, "CONTINUE");
 }
 
 void obj_next::leave() {

@@ -21,6 +21,7 @@ public:
     void on_step() override;
     void on_press() override;
     void on_release() override;
+    void on_draw() override;
 
 private:
     void leave();

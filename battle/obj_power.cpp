@@ -1,5 +1,6 @@
 #include "battle/obj_power.hpp"
 
+#include "battle/battle_common.hpp"
 #include "battle/hero.hpp"
 #include "battle/obj_arrow.hpp"
 #include "core/assets_ids.hpp"
@@ -56,6 +57,7 @@ void obj_power::on_release() {
 
 void obj_power::on_draw() {
     draw_self();
+    draw_placeholder_label(*this, "SHOOT");
     if (!game().exists<obj_archer>() || gs().arrow_left <= 0) return;
     double p = gs().p;
     eng::draw_set_alpha(1);

@@ -1,5 +1,6 @@
 #include "battle/obj_restart.hpp"
 
+#include "battle/battle_common.hpp"
 #include "core/assets_ids.hpp"
 #include "core/game_state.hpp"
 #include "core/sounds.hpp"
@@ -35,6 +36,7 @@ void obj_restart::on_release() {
 
 void obj_restart::on_draw() {
     draw_self();
+    draw_placeholder_label(*this, "RESTART");
     eng::draw_set_font(font(kGameFont));
     eng::draw_set_alpha(1);
     eng::draw_set_colour(eng::c_white);

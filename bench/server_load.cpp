@@ -53,8 +53,8 @@ std::string upload_body(const Player& p) {
 }
 
 std::string download_body(const Player& p) {
-    return proto::build_body(proto::endpoint(Ep::getPlayerVillage), {{"pid", p.pid}, {"pvn", "1"}, {"collect", "0"}},
-                             kToken);
+    return proto::build_body(proto::endpoint(Ep::getPlayerVillage),
+                             {{"pid", p.pid}, {"pvn", "1"}, {"collect", "0"}}, kToken);
 }
 
 void BM_ServerLoad(benchmark::State& state) {
@@ -82,7 +82,8 @@ void BM_ServerLoad(benchmark::State& state) {
     const std::string down_path = "/Korvandel/Player/getPlayerVillage.php";
 
     std::vector<Player> players(kPlayers);
-    for (int i = 0; i < kPlayers; ++i) players[i] = {kvs::random_hex(32), std::to_string(i) + "KV20240101120000"};
+    for (int i = 0; i < kPlayers; ++i)
+        players[i] = {kvs::random_hex(32), std::to_string(i) + "KV20240101120000"};
     {
         // Every player exists before the clock starts.
         httplib::Client cli("127.0.0.1", port);
@@ -115,9 +116,10 @@ void BM_ServerLoad(benchmark::State& state) {
                     if (up) p.gold += 10;
                     httplib::Headers h = {{"Authorization", "Bearer " + p.key}};
                     auto t0 = Clock::now();
-                    auto res = up ? cli.Post(up_path.c_str(), h, upload_body(p), "application/x-www-form-urlencoded")
-                                  : cli.Post(down_path.c_str(), h, download_body(p),
-                                             "application/x-www-form-urlencoded");
+                    auto res =
+                        up ? cli.Post(up_path.c_str(), h, upload_body(p), "application/x-www-form-urlencoded")
+                           : cli.Post(down_path.c_str(), h, download_body(p),
+                                      "application/x-www-form-urlencoded");
                     auto t1 = Clock::now();
                     lat.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
                     if (!res || res->status != 200 || !res->body.starts_with(R"({"resp":"OK")")) ++errors;
@@ -130,7 +132,9 @@ void BM_ServerLoad(benchmark::State& state) {
         std::vector<double> all;
         for (auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
         std::sort(all.begin(), all.end());
-        auto pct = [&](double q) { return all.empty() ? 0.0 : all[static_cast<std::size_t>(q * (all.size() - 1))]; };
+        auto pct = [&](double q) {
+            return all.empty() ? 0.0 : all[static_cast<std::size_t>(q * (all.size() - 1))];
+        };
         state.SetIterationTime(seconds);
         state.counters["requests"] = static_cast<double>(all.size());
         state.counters["req_per_s"] = static_cast<double>(all.size()) / seconds;

@@ -18,4 +18,30 @@ std::string generatenewplayer(const std::string& what) {
     return buf;
 }
 
+bool email_is_valid(const std::string& address) {
+    if (address.size() < 5 || address.size() > 39) return false;
+    for (char c : address) {
+        auto u = static_cast<unsigned char>(c);
+        if (u <= 0x20 || u == 0x7f) return false;
+    }
+    std::size_t at = address.find('@');
+    if (at == std::string::npos || at == 0 || address.find('@', at + 1) != std::string::npos) return false;
+    const std::string domain = address.substr(at + 1);
+    // Every part of the domain holds text: "mail.example" yes, ".com", "mail." and "a..b" no.
+    if (domain.find('.') == std::string::npos) return false;
+    if (domain.front() == '.' || domain.back() == '.') return false;
+    return domain.find("..") == std::string::npos;
+}
+
+void show_message(const std::string& text) {
+    eng::Game* g = eng::Game::current();
+    if (g && g->services().dialogs) g->services().dialogs->show_message(text);
+}
+
+std::string get_string(const std::string& question, const std::string& def) {
+    eng::Game* g = eng::Game::current();
+    if (!g || !g->services().dialogs) return "";
+    return g->services().dialogs->get_string(question, def);
+}
+
 }  // namespace kv

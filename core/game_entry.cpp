@@ -1,6 +1,7 @@
 #include "core/game_entry.hpp"
 
 #include "app/game_entry.hpp"
+#include "battle/waves.hpp"
 #include "core/client_config.hpp"
 #include "core/dialog_content.hpp"
 #include "core/game_state.hpp"
@@ -24,6 +25,7 @@ bool register_game(eng::Game& g, const EntryOptions& o, std::string* error) {
     if (!load_client_config(dir + "/client.ini", error)) return false;
     if (!load_dialog_content(dir, error)) return false;
     if (!load_story_texts(dir, error)) return false;
+    if (!load_waves(dir, error)) return false;
     if (!o.server.empty()) {
         if (!is_web_address(o.server)) {
             if (error) *error = "--server: not an http(s) address: " + o.server;

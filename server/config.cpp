@@ -68,7 +68,9 @@ std::optional<std::string> load_config_file(const std::filesystem::path& file, S
             return to_double(v, x) && x > 0 && x < 1e9 && (f = x, true);
         });
     };
-    auto path = [](std::filesystem::path& f) { return Setter([&f](const std::string& v) { return f = v, true; }); };
+    auto path = [](std::filesystem::path& f) {
+        return Setter([&f](const std::string& v) { return f = v, true; });
+    };
     const std::map<std::string, Setter> setters = {
         {"listen", text(cfg.listen)},
         {"port", whole(cfg.port, 0, 65535)},

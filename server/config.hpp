@@ -19,8 +19,9 @@ struct ServerConfig {
     // Version policy: the current client version answers "0"; older ones "1", or "2" below the minimum.
     std::string version_current = "1.1..94";
     std::string version_minimum;
-    // Worker threads of the HTTP pool.
-    int threads = 32;
+    // Worker threads of the HTTP pool. A kept-alive connection holds its thread until it has been idle
+    // for a second, so this should exceed the number of players connected at one moment.
+    int threads = 64;
     // Requests per device key: a burst, then so many a second.
     double rate_burst = 20;
     double rate_per_second = 5;

@@ -48,14 +48,16 @@ MailMessage link_mail(const std::string& to, const std::string& link, int hours)
     MailMessage m;
     m.to = to;
     m.subject = "Korvandel: confirm your log-in";
-    m.body = "My Lord,\r\n\r\n"
-             "someone asked to play your Korvandel account on another device. If it was you, open this link:\r\n\r\n" +
-             link +
-             "\r\n\r\n"
-             "then log in again on that device. The link works once, for " +
-             std::to_string(hours) +
-             " hours.\r\n"
-             "If it was not you, ignore this mail: nothing changes.\r\n";
+    m.body =
+        "My Lord,\r\n\r\n"
+        "someone asked to play your Korvandel account on another device. If it was you, open this "
+        "link:\r\n\r\n" +
+        link +
+        "\r\n\r\n"
+        "then log in again on that device. The link works once, for " +
+        std::to_string(hours) +
+        " hours.\r\n"
+        "If it was not you, ignore this mail: nothing changes.\r\n";
     return m;
 }
 
@@ -78,7 +80,8 @@ Reply override_player(RequestContext& ctx) {
         // One mail per device and gap: repeated log-ins must not flood the owner's inbox.
         auto last = tx.newest_login_link(p->id, ctx.key.hash);
         std::int64_t gap = std::int64_t{cfg.login_mail_gap_minutes} * 60'000;
-        if (last && !last->used && last->expires_ms > ctx.now_ms && ctx.now_ms - last->sent_ms < gap) return true;
+        if (last && !last->used && last->expires_ms > ctx.now_ms && ctx.now_ms - last->sent_ms < gap)
+            return true;
         tx.drop_expired_login_links(ctx.now_ms);
         std::string token = random_hex(32);
         LoginLink l;
@@ -115,7 +118,8 @@ Reply confirm_login(ServerParts& s, std::string_view token) {
         return true;
     });
     if (ok)
-        return Reply{"Korvandel: your device is now linked to your account. Log in again in the game, my Lord.\n"};
+        return Reply{
+            "Korvandel: your device is now linked to your account. Log in again in the game, my Lord.\n"};
     return Reply{"Korvandel: this link is not valid (any more).\n", 404};
 }
 

@@ -1,6 +1,7 @@
 #include "server/http/game_server.hpp"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <chrono>
@@ -30,8 +31,9 @@ constexpr double kAddressFactor = 10;
 constexpr std::string_view kPrefix = proto::kPathPrefix;
 
 const char* content_type(proto::ReplyKind k) {
-    return k == proto::ReplyKind::JsonOk || k == proto::ReplyKind::FireAndForget ? "application/json"
-                                                                                  : "text/plain; charset=utf-8";
+    return k == proto::ReplyKind::JsonOk || k == proto::ReplyKind::FireAndForget
+               ? "application/json"
+               : "text/plain; charset=utf-8";
 }
 
 // Only these read no player's state, so a client may ask them before it has a key.
@@ -61,7 +63,8 @@ std::filesystem::path prepare_data_dir(const std::filesystem::path& dir) {
     std::filesystem::create_directories(dir, ec);
     if (ec || !std::filesystem::is_directory(dir))
         throw std::runtime_error("cannot create the data folder " + dir.string());
-    std::filesystem::permissions(dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, ec);
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace, ec);
     return dir;
 }
 
@@ -81,6 +84,7 @@ struct GameServer::Impl {
     std::unique_ptr<ServerParts> parts;
     std::thread thread;
     std::atomic<bool> served{false};
+    int listen_fd = -1;
     int port = -1;
 
     Impl(ServerConfig c, std::shared_ptr<Clock> clk, std::unique_ptr<Mailer> m)
@@ -100,13 +104,22 @@ struct GameServer::Impl {
 
     void setup_http() {
         const int threads = cfg.threads;
-        http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+        http.new_task_queue = [threads] {
+            return new httplib::ThreadPool(static_cast<std::size_t>(threads));
+        };
         http.set_payload_max_length(kMaxBody);
         // Headers and body go out in separate writes; without this Nagle holds the body back.
         http.set_tcp_nodelay(true);
         http.set_keep_alive_max_count(1000);
-        http.set_keep_alive_timeout(2);
+        http.set_keep_alive_timeout(1);
         http.set_read_timeout(10, 0);
+        // The library listens with a backlog of 5; keep the socket to widen it after binding, or a
+        // crowd of players connecting at once waits for SYN retries.
+        http.set_socket_options([this](int sock) {
+            int yes = 1;
+            ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+            listen_fd = sock;
+        });
         http.set_write_timeout(10, 0);
 
         http.Get("/ip", [this](const httplib::Request& req, httplib::Response& res) {
@@ -161,7 +174,8 @@ struct GameServer::Impl {
     }
 
     Reply dispatch(const proto::Endpoint& ep, const httplib::Request& req) {
-        RequestContext ctx{*parts, ep, {}, caller_key(req.get_header_value("Authorization")), clock->now_ms()};
+        RequestContext ctx{
+            *parts, ep, {}, caller_key(req.get_header_value("Authorization")), clock->now_ms()};
         if (ctx.key.state == CallerKey::State::Invalid) return ctx.refuse();
         bool allowed = ctx.keyed() ? key_limiter.allow("k" + ctx.key.hash, ctx.now_ms)
                                    : address_limiter.allow("a" + req.remote_addr, ctx.now_ms);
@@ -179,7 +193,9 @@ struct GameServer::Impl {
 GameServer::GameServer(ServerConfig cfg, std::shared_ptr<Clock> clock, std::unique_ptr<Mailer> mailer)
     : impl_(std::make_unique<Impl>(std::move(cfg), std::move(clock), std::move(mailer))) {}
 
-GameServer::~GameServer() { stop(); }
+GameServer::~GameServer() {
+    stop();
+}
 
 bool GameServer::bind() {
     Impl& s = *impl_;
@@ -189,12 +205,15 @@ bool GameServer::bind() {
         s.port = s.http.bind_to_port(s.cfg.listen, s.cfg.port) ? s.cfg.port : -1;
     }
     if (s.port <= 0) return false;
-    s.parts = std::make_unique<ServerParts>(ServerParts{s.cfg, *s.clock, *s.storage, *s.mailer, s.pages, s.versions,
-                                                        s.cfg.effective_public_url(s.port)});
+    if (s.listen_fd >= 0) ::listen(s.listen_fd, SOMAXCONN);
+    s.parts = std::make_unique<ServerParts>(ServerParts{s.cfg, *s.clock, *s.storage, *s.mailer, s.pages,
+                                                        s.versions, s.cfg.effective_public_url(s.port)});
     return true;
 }
 
-void GameServer::serve() { impl_->http.listen_after_bind(); }
+void GameServer::serve() {
+    impl_->http.listen_after_bind();
+}
 
 bool GameServer::start() {
     if (!bind()) return false;
@@ -204,7 +223,8 @@ bool GameServer::start() {
         impl_->served = true;
     });
     // stop() only reaches a server that runs, so wait for the accept loop.
-    while (!impl_->http.is_running() && !impl_->served) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!impl_->http.is_running() && !impl_->served)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
 
@@ -214,15 +234,21 @@ void GameServer::stop() {
     if (impl_->thread.joinable()) impl_->thread.join();
 }
 
-int GameServer::port() const { return impl_->port; }
+int GameServer::port() const {
+    return impl_->port;
+}
 
 const std::string& GameServer::public_url() const {
     static const std::string none;
     return impl_->parts ? impl_->parts->public_url : none;
 }
 
-Storage& GameServer::storage() { return *impl_->storage; }
+Storage& GameServer::storage() {
+    return *impl_->storage;
+}
 
-const ServerConfig& GameServer::config() const { return impl_->cfg; }
+const ServerConfig& GameServer::config() const {
+    return impl_->cfg;
+}
 
 }  // namespace kvs

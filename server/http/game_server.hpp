@@ -12,11 +12,12 @@
 namespace kvs {
 
 class GameServer {
-public:
+  public:
     // Opens the data folder (created user-only), its SQLite database and the help pages. A null clock
     // is the system clock; a null mailer follows the config (SMTP, else files in <data>/mail/).
     // Throws std::runtime_error with a clear message when any of it fails.
-    explicit GameServer(ServerConfig cfg, std::shared_ptr<Clock> clock = nullptr, std::unique_ptr<Mailer> mailer = nullptr);
+    explicit GameServer(ServerConfig cfg, std::shared_ptr<Clock> clock = nullptr,
+                        std::unique_ptr<Mailer> mailer = nullptr);
     ~GameServer();
     GameServer(const GameServer&) = delete;
     GameServer& operator=(const GameServer&) = delete;
@@ -35,7 +36,7 @@ public:
     Storage& storage();
     const ServerConfig& config() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

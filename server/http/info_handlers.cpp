@@ -13,7 +13,8 @@ namespace {
 using proto::Ep;
 
 constexpr std::size_t kMaxQuestion = 200;
-const char* const kPingFlags[] = {"pranking", "aftervid", "befvid", "map", "inbox", "info", "battles", "gotov"};
+const char* const kPingFlags[] = {"pranking", "aftervid", "befvid",  "map",
+                                  "inbox",    "info",     "battles", "gotov"};
 
 Reply get_url(RequestContext& ctx) {
     nlohmann::ordered_json j;

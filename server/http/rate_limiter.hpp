@@ -10,13 +10,13 @@
 namespace kvs {
 
 class RateLimiter {
-public:
+  public:
     RateLimiter(double burst, double per_second) : burst_(burst), rate_(per_second) {}
 
     // Takes one request from the caller's bucket; false when it is empty.
     bool allow(const std::string& caller, std::int64_t now_ms);
 
-private:
+  private:
     struct Bucket {
         double tokens;
         std::int64_t at_ms;

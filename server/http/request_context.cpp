@@ -34,6 +34,8 @@ std::optional<PlayerRecord> act_as(RequestContext& ctx, StorageTx& tx, std::stri
     return p;
 }
 
-Reply ok_reply() { return Reply{R"({"resp":"OK"})"}; }
+Reply ok_reply() {
+    return Reply{R"({"resp":"OK"})"};
+}
 
 }  // namespace kvs

@@ -16,10 +16,14 @@ using proto::Ep;
 
 int village_of(Ep id) {
     switch (id) {
-        case Ep::sendVillage2Info: return 2;
-        case Ep::sendVillage3Info: return 3;
-        case Ep::sendVillage4Info: return 4;
-        default: return 1;
+        case Ep::sendVillage2Info:
+            return 2;
+        case Ep::sendVillage3Info:
+            return 3;
+        case Ep::sendVillage4Info:
+            return 4;
+        default:
+            return 1;
     }
 }
 
@@ -81,8 +85,8 @@ struct Download {
     bool unchanged = false;
 };
 
-Download prepare_download(const PlayerRecord& p, const VillageRecord& v, const Adjustment& pending, bool collect,
-                          std::int64_t now_ms) {
+Download prepare_download(const PlayerRecord& p, const VillageRecord& v, const Adjustment& pending,
+                          bool collect, std::int64_t now_ms) {
     Download d{p, v, pending};
     d.seen += settle_village(d.village, now_ms);
     // -1 asks for the mine; a repeat finds it empty.

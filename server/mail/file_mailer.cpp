@@ -11,9 +11,11 @@
 
 namespace kvs {
 
-FileMailer::FileMailer(std::filesystem::path dir, std::string from) : dir_(std::move(dir)), from_(std::move(from)) {
+FileMailer::FileMailer(std::filesystem::path dir, std::string from)
+    : dir_(std::move(dir)), from_(std::move(from)) {
     std::filesystem::create_directories(dir_);
-    std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+    std::filesystem::permissions(dir_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
 }
 
 bool FileMailer::send(const MailMessage& m) {
@@ -21,7 +23,8 @@ bool FileMailer::send(const MailMessage& m) {
     auto now = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
     char name[64];
     std::snprintf(name, sizeof name, "%lld-%u.eml", static_cast<long long>(now), seq_.fetch_add(1));
-    std::string text = "From: " + from_ + "\r\nTo: " + m.to + "\r\nSubject: " + m.subject + "\r\n\r\n" + m.body;
+    std::string text =
+        "From: " + from_ + "\r\nTo: " + m.to + "\r\nSubject: " + m.subject + "\r\n\r\n" + m.body;
     // The links in it are secrets: readable by the server's user only.
     std::filesystem::path tmp = dir_ / (std::string(name) + ".tmp");
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);

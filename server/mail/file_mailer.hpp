@@ -10,13 +10,13 @@
 namespace kvs {
 
 class FileMailer : public Mailer {
-public:
+  public:
     FileMailer(std::filesystem::path dir, std::string from);
     bool send(const MailMessage& m) override;
 
     const std::filesystem::path& dir() const { return dir_; }
 
-private:
+  private:
     std::filesystem::path dir_;
     std::string from_;
     std::atomic<unsigned> seq_{0};

@@ -16,7 +16,7 @@ struct MailMessage {
 };
 
 class Mailer {
-public:
+  public:
     virtual ~Mailer() = default;
     // False when the message could not even be queued or written.
     virtual bool send(const MailMessage& m) = 0;

@@ -78,7 +78,8 @@ bool SmtpMailer::deliver(const MailMessage& m) {
     curl_slist* rcpt = curl_slist_append(nullptr, to.c_str());
     curl_easy_setopt(c, CURLOPT_URL, url_.c_str());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-    curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+    // A password never crosses the wire in clear: with credentials, TLS is a must.
+    curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(user_.empty() ? CURLUSESSL_TRY : CURLUSESSL_ALL));
     if (!user_.empty()) {
         curl_easy_setopt(c, CURLOPT_USERNAME, user_.c_str());
         curl_easy_setopt(c, CURLOPT_PASSWORD, password_.c_str());

@@ -13,13 +13,13 @@
 namespace kvs {
 
 class SmtpMailer : public Mailer {
-public:
+  public:
     // url: smtp://host:port or smtps://host:port. The password is only ever handed to libcurl.
     SmtpMailer(std::string url, std::string user, std::string password, std::string from);
     ~SmtpMailer() override;
     bool send(const MailMessage& m) override;
 
-private:
+  private:
     void run();
     bool deliver(const MailMessage& m);
 

@@ -4,7 +4,9 @@
 
 namespace kvs {
 
-std::int64_t day_of(std::int64_t ms) { return ms >= 0 ? ms / kDayMs : -((-ms + kDayMs - 1) / kDayMs); }
+std::int64_t day_of(std::int64_t ms) {
+    return ms >= 0 ? ms / kDayMs : -((-ms + kDayMs - 1) / kDayMs);
+}
 
 void note_day_played(PlayerRecord& p, std::int64_t now_ms) {
     std::int64_t today = day_of(now_ms);
@@ -19,6 +21,8 @@ std::int64_t daily_multiplier(const PlayerRecord& p, std::int64_t level, std::in
     return std::clamp<std::int64_t>(p.streak, 1, kChestMaxMultiplier);
 }
 
-void take_daily_chest(PlayerRecord& p, std::int64_t now_ms) { p.chest_day = day_of(now_ms); }
+void take_daily_chest(PlayerRecord& p, std::int64_t now_ms) {
+    p.chest_day = day_of(now_ms);
+}
 
 }  // namespace kvs

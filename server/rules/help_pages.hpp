@@ -12,7 +12,7 @@ namespace kvs {
 // lines, are joined with "#" (the game's line break). Lines before the first "[page]" and lines
 // starting with ";" are comments. No page may hold a "|", the reply's separator.
 class HelpPages {
-public:
+  public:
     // nullopt with *error set when the file cannot be read, holds no page or a page holds "|".
     static std::optional<HelpPages> load(const std::filesystem::path& file, std::string* error);
     static std::optional<HelpPages> parse(const std::string& text, std::string* error);
@@ -21,7 +21,7 @@ public:
     // Page n, counted from 1.
     const std::string& page(int n) const { return pages_.at(static_cast<std::size_t>(n - 1)); }
 
-private:
+  private:
     std::vector<std::string> pages_;
 };
 

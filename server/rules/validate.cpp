@@ -8,7 +8,9 @@ namespace kvs {
 
 namespace {
 
-bool alnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+bool alnum(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
 
 bool all_of(std::string_view s, bool (*ok)(char)) {
     for (char c : s)
@@ -16,8 +18,12 @@ bool all_of(std::string_view s, bool (*ok)(char)) {
     return true;
 }
 
-bool id_char(char c) { return alnum(c) || c == '_' || c == '-'; }
-bool push_char(char c) { return id_char(c) || c == ':' || c == '.'; }
+bool id_char(char c) {
+    return alnum(c) || c == '_' || c == '-';
+}
+bool push_char(char c) {
+    return id_char(c) || c == ':' || c == '.';
+}
 
 }  // namespace
 
@@ -33,13 +39,17 @@ bool valid_warrior_name(std::string_view name) {
     return name.empty() || (name.size() >= 4 && name.size() <= 9 && all_of(name, alnum));
 }
 
-bool valid_player_id(std::string_view id) { return !id.empty() && id.size() <= 64 && all_of(id, id_char); }
+bool valid_player_id(std::string_view id) {
+    return !id.empty() && id.size() <= 64 && all_of(id, id_char);
+}
 
 bool valid_device_key(std::string_view key) {
     return key.size() >= 16 && key.size() <= 128 && all_of(key, id_char);
 }
 
-bool valid_push_id(std::string_view id) { return !id.empty() && id.size() <= 256 && all_of(id, push_char); }
+bool valid_push_id(std::string_view id) {
+    return !id.empty() && id.size() <= 256 && all_of(id, push_char);
+}
 
 bool valid_ip_address(std::string_view text) {
     if (text.empty() || text.size() > 45) return false;
@@ -54,7 +64,9 @@ std::optional<std::string> normalize_email(std::string_view text) {
     if (at == std::string_view::npos || at == 0 || text.find('@', at + 1) != std::string_view::npos)
         return std::nullopt;
     std::string_view local = text.substr(0, at), domain = text.substr(at + 1);
-    auto local_ok = [](char c) { return alnum(c) || std::string_view(".!#$%&'*+/=?^_`{}-").find(c) != std::string_view::npos; };
+    auto local_ok = [](char c) {
+        return alnum(c) || std::string_view(".!#$%&'*+/=?^_`{}-").find(c) != std::string_view::npos;
+    };
     for (char c : local)
         if (!local_ok(c)) return std::nullopt;
     if (domain.empty() || domain.front() == '.' || domain.front() == '-' || domain.back() == '.' ||

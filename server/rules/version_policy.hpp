@@ -9,7 +9,7 @@
 namespace kvs {
 
 class VersionPolicy {
-public:
+  public:
     // An empty minimum forces nobody.
     VersionPolicy(std::string current, std::string minimum);
 
@@ -20,7 +20,7 @@ public:
     // Versions are numbers joined by "." ("1.1..94"); an empty part counts as 0.
     static std::optional<std::vector<long>> parse(std::string_view version);
 
-private:
+  private:
     std::vector<long> current_;
     std::optional<std::vector<long>> minimum_;
 };

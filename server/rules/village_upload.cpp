@@ -44,10 +44,11 @@ std::optional<VillageUpload> parse_village_upload(int vn, const std::map<std::st
     u.pid = *pid;
     u.vers = *vers;
     u.ip = valid_ip_address(*ip) ? *ip : std::string();
-    bool ok = whole(form, "gold", kMinGold, kMaxGold, u.gold) && whole(form, "pop" + n, 0, kMaxCount, u.pop) &&
-              whole(form, "sp" + n, 0, kMaxCount, u.sp) && whole(form, "w" + n, 0, 2, u.wall) &&
-              whole(form, "t" + n, 1, 4, u.tower) && whole(form, "level" + n, -2, 26, u.level) &&
-              whole(form, "house", 2, 24, u.house) && whole(form, "pitch", 0, 5, u.pitch);
+    bool ok = whole(form, "gold", kMinGold, kMaxGold, u.gold) &&
+              whole(form, "pop" + n, 0, kMaxCount, u.pop) && whole(form, "sp" + n, 0, kMaxCount, u.sp) &&
+              whole(form, "w" + n, 0, 2, u.wall) && whole(form, "t" + n, 1, 4, u.tower) &&
+              whole(form, "level" + n, -2, 26, u.level) && whole(form, "house", 2, 24, u.house) &&
+              whole(form, "pitch", 0, 5, u.pitch);
     if (!ok) return std::nullopt;
     if (vn == 1) {
         if (!whole(form, "arrows", 0, kMaxCount, u.arrows) || !whole(form, "shield", 60, 100, u.shield) ||
@@ -58,8 +59,8 @@ std::optional<VillageUpload> parse_village_upload(int vn, const std::map<std::st
     return u;
 }
 
-void apply_village_upload(const VillageUpload& u, const Adjustment& pending, VillageRecord& v, PlayerRecord& p,
-                          std::int64_t now_ms) {
+void apply_village_upload(const VillageUpload& u, const Adjustment& pending, VillageRecord& v,
+                          PlayerRecord& p, std::int64_t now_ms) {
     const VillageRecord before = v;
     v.gold = std::clamp(u.gold + pending.gold, kMinGold, kMaxGold);
     v.pop = std::clamp<std::int64_t>(u.pop + pending.pop, 0, kMaxCount);

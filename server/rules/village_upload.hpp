@@ -34,7 +34,7 @@ std::optional<VillageUpload> parse_village_upload(int vn, const std::map<std::st
 // Writes the upload into the settled village and its player as the client's view plus what the
 // server changed since the client last downloaded. A stored level -2 becomes -1; an empty name keeps
 // the old one.
-void apply_village_upload(const VillageUpload& u, const Adjustment& pending, VillageRecord& v, PlayerRecord& p,
-                          std::int64_t now_ms);
+void apply_village_upload(const VillageUpload& u, const Adjustment& pending, VillageRecord& v,
+                          PlayerRecord& p, std::int64_t now_ms);
 
 }  // namespace kvs

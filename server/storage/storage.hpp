@@ -103,7 +103,7 @@ struct QuestionRecord {
 
 // One transaction's view of the data. Every method throws StorageError on a database failure.
 class StorageTx {
-public:
+  public:
     virtual ~StorageTx() = default;
 
     virtual std::optional<PlayerRecord> player(std::string_view id) = 0;
@@ -127,7 +127,8 @@ public:
 
     virtual std::optional<LoginLink> login_link(std::string_view token_hash) = 0;
     // The newest link mailed for this player and key; nullopt when none.
-    virtual std::optional<LoginLink> newest_login_link(std::string_view player_id, std::string_view key_hash) = 0;
+    virtual std::optional<LoginLink> newest_login_link(std::string_view player_id,
+                                                       std::string_view key_hash) = 0;
     virtual void put_login_link(const LoginLink& l) = 0;  // insert or update
     virtual void drop_expired_login_links(std::int64_t now_ms) = 0;
 
@@ -142,7 +143,7 @@ public:
 };
 
 class Storage {
-public:
+  public:
     virtual ~Storage() = default;
     // Runs fn in one write transaction, serialised with every other writer; commits when fn returns
     // true, rolls back when it returns false or throws. Returns what fn returned.

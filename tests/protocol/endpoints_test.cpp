@@ -54,25 +54,30 @@ TEST(EndpointTable, KeysInWireOrder) {
         {Ep::getupdateid, "/Player/getupdateid.php", {"id", "value", "hash"}},
         {Ep::sendVillage1Info,
          "Player/sendVillage1Info.php",
-         {"name", "pid", "gold", "pop1", "sp1", "w1", "t1", "level1", "vers", "ip", "house", "pitch", "hash", "arrows",
-          "shield", "bow"}},
+         {"name", "pid", "gold", "pop1", "sp1", "w1", "t1", "level1", "vers", "ip", "house", "pitch", "hash",
+          "arrows", "shield", "bow"}},
         {Ep::sendVillage3Info,
          "Player/sendVillage3Info.php",
-         {"name", "pid", "gold", "pop3", "sp3", "w3", "t3", "level3", "vers", "ip", "house", "pitch", "hash"}},
+         {"name", "pid", "gold", "pop3", "sp3", "w3", "t3", "level3", "vers", "ip", "house", "pitch",
+          "hash"}},
         {Ep::getPlayerVillage, "Player/getPlayerVillage.php", {"pid", "pvn", "collect", "hash"}},
         {Ep::addscore, "addscore.php", {"name", "score", "playerid", "realname", "hash"}},
         {Ep::pBlackbox,
          "Info/pBlackbox.php",
-         {"name", "platform", "quest", "pid", "pranking", "aftervid", "befvid", "map", "inbox", "info", "battles",
-          "gotov", "hash"}},
+         {"name", "platform", "quest", "pid", "pranking", "aftervid", "befvid", "map", "inbox", "info",
+          "battles", "gotov", "hash"}},
         {Ep::getNewVillage, "Village/getNewVillage.php", {"pId", "villageid", "realm", "hash"}},
         {Ep::getCastle4Attacks, "Map/Castle/getCastle4Attacks.php", {"hash"}},
         {Ep::sendAttack,
          "Battle/sendAttack.php",
-         {"attacking_pid", "defending_pid", "attack_army_sp", "a_village_nbr", "d_village_nbr", "realm", "distance",
-          "hash"}},
-        {Ep::sendMessage, "Message/sendMessage.php", {"sender_id", "receiver_id", "realm", "text_msg", "hash"}},
-        {Ep::joinLeaveAlliance, "Alliance/joinLeaveAlliance.php", {"pid", "allianceId", "joinLeaveFlag", "position", "hash"}},
+         {"attacking_pid", "defending_pid", "attack_army_sp", "a_village_nbr", "d_village_nbr", "realm",
+          "distance", "hash"}},
+        {Ep::sendMessage,
+         "Message/sendMessage.php",
+         {"sender_id", "receiver_id", "realm", "text_msg", "hash"}},
+        {Ep::joinLeaveAlliance,
+         "Alliance/joinLeaveAlliance.php",
+         {"pid", "allianceId", "joinLeaveFlag", "position", "hash"}},
         {Ep::declareWar, "War/declareWar.php", {"pid", "id_alliance_def", "hash"}},
     };
     for (const Case& c : cases) {
@@ -89,36 +94,39 @@ TEST(EndpointTable, KeysInWireOrder) {
 TEST(EndpointBody, BuildsExactBytes) {
     const std::string token = "kvgat3watch";
     // Village 1 puts arrows, shield and bow after the token; values are form-encoded.
-    EXPECT_EQ(build_body(endpoint(Ep::sendVillage1Info),
-                         {{"name", "Ragnar"},
-                          {"pid", "17KV20240102030405"},
-                          {"gold", "2000"},
-                          {"pop1", "100"},
-                          {"sp1", "10"},
-                          {"w1", "0"},
-                          {"t1", "1"},
-                          {"level1", "-2"},
-                          {"vers", "1.1..94"},
-                          {"ip", ""},
-                          {"house", "2"},
-                          {"pitch", "0"},
-                          {"arrows", "200"},
-                          {"shield", "60"},
-                          {"bow", "1"}},
-                         token),
-              "name=Ragnar&pid=17KV20240102030405&gold=2000&pop1=100&sp1=10&w1=0&t1=1&level1=-2&vers=1.1..94&ip=&"
-              "house=2&pitch=0&hash=kvgat3watch&arrows=200&shield=60&bow=1");
+    EXPECT_EQ(
+        build_body(endpoint(Ep::sendVillage1Info),
+                   {{"name", "Ragnar"},
+                    {"pid", "17KV20240102030405"},
+                    {"gold", "2000"},
+                    {"pop1", "100"},
+                    {"sp1", "10"},
+                    {"w1", "0"},
+                    {"t1", "1"},
+                    {"level1", "-2"},
+                    {"vers", "1.1..94"},
+                    {"ip", ""},
+                    {"house", "2"},
+                    {"pitch", "0"},
+                    {"arrows", "200"},
+                    {"shield", "60"},
+                    {"bow", "1"}},
+                   token),
+        "name=Ragnar&pid=17KV20240102030405&gold=2000&pop1=100&sp1=10&w1=0&t1=1&level1=-2&vers=1.1..94&ip=&"
+        "house=2&pitch=0&hash=kvgat3watch&arrows=200&shield=60&bow=1");
     // A value cannot add a pair.
     EXPECT_EQ(build_body(endpoint(Ep::overridePlayer), {{"email", "a&b=c@x.com"}}, token),
               "email=a%26b%3Dc%40x.com&hash=kvgat3watch");
     // Constants go out as they stand, "1+" included.
     EXPECT_EQ(build_body(endpoint(Ep::getupdateid), {{"value", "1.1..94"}}, token),
               "id=version&value=1.1..94&hash=kvgat3watch");
-    EXPECT_EQ(build_body(endpoint(Ep::checkAttacks), {{"pid", "P1"}}, token), "pid=P1&noExecute=1+&hash=kvgat3watch");
+    EXPECT_EQ(build_body(endpoint(Ep::checkAttacks), {{"pid", "P1"}}, token),
+              "pid=P1&noExecute=1+&hash=kvgat3watch");
     // The wars list sends only "&hash=".
     EXPECT_EQ(build_body(endpoint(Ep::getWars), {}, token), "&hash=kvgat3watch");
     // A missing value goes out empty, in its place.
-    EXPECT_EQ(build_body(endpoint(Ep::getPlayerVillage), {{"pid", "P"}}, token), "pid=P&pvn=&collect=&hash=kvgat3watch");
+    EXPECT_EQ(build_body(endpoint(Ep::getPlayerVillage), {{"pid", "P"}}, token),
+              "pid=P&pvn=&collect=&hash=kvgat3watch");
 }
 
 TEST(EndpointBody, ParsesBackToTheSameValues) {

@@ -11,7 +11,7 @@ using proto::Ep;
 namespace {
 
 class Accounts : public ServerTest {
-protected:
+  protected:
     std::vector<std::filesystem::path> mails() {
         std::vector<std::filesystem::path> out;
         std::error_code ec;
@@ -29,7 +29,8 @@ protected:
     // The path and query of the confirmation link in a mail.
     std::string link_in(const std::string& mail) {
         std::smatch m;
-        std::regex re("http://127\\.0\\.0\\.1:[0-9]+(/Korvandel/Player/confirmLogin\\.php\\?token=[0-9a-f]{64})");
+        std::regex re(
+            "http://127\\.0\\.0\\.1:[0-9]+(/Korvandel/Player/confirmLogin\\.php\\?token=[0-9a-f]{64})");
         EXPECT_TRUE(std::regex_search(mail, m, re)) << mail;
         return m.size() > 1 ? m[1].str() : std::string();
     }

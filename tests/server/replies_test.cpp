@@ -26,19 +26,23 @@ TEST_F(Replies, StartUpLookups) {
                           Case{"1.1..89", "2"}, Case{"1.0", "2"}, Case{"banana", "NOK"}, Case{"", "NOK"}})
         EXPECT_EQ(call(Ep::getupdateid, {{"value", c.version}}, "").body, c.reply) << c.version;
     // The version check's path keeps its double slash; a single slash is taken too.
-    EXPECT_EQ(post("/Korvandel//Player/getupdateid.php", "id=version&value=1.1..94&hash=kvgat3watch").body, "0");
-    EXPECT_EQ(post("/Korvandel/Player/getupdateid.php", "id=version&value=1.1..94&hash=kvgat3watch").body, "0");
-    EXPECT_EQ(post("/Korvandel//Player/getupdateid.php", "id=other&value=1.1..94&hash=kvgat3watch").body, "NOK");
+    EXPECT_EQ(post("/Korvandel//Player/getupdateid.php", "id=version&value=1.1..94&hash=kvgat3watch").body,
+              "0");
+    EXPECT_EQ(post("/Korvandel/Player/getupdateid.php", "id=version&value=1.1..94&hash=kvgat3watch").body,
+              "0");
+    EXPECT_EQ(post("/Korvandel//Player/getupdateid.php", "id=other&value=1.1..94&hash=kvgat3watch").body,
+              "NOK");
 }
 
 TEST_F(Replies, FirstDownloadOfANewGuest) {
     Device d = device();
     HttpResult r = download(d);
     EXPECT_EQ(r.status, 200);
-    EXPECT_EQ(r.body,
-              R"({"resp":"OK","name":"","arrows":200,"shield":60,"bow":1,"pop":100,"score":0,"gold":2000,"sp":10,)"
-              R"("goldmine":0,"towerlevel":1,"wall":0,"pitch":0,"house":2,"x":0,"y":0,"villages":0,"allianceId":-1,)"
-              R"("level":-1,"dr":0,"upkeep":0})");
+    EXPECT_EQ(
+        r.body,
+        R"({"resp":"OK","name":"","arrows":200,"shield":60,"bow":1,"pop":100,"score":0,"gold":2000,"sp":10,)"
+        R"("goldmine":0,"towerlevel":1,"wall":0,"pitch":0,"house":2,"x":0,"y":0,"villages":0,"allianceId":-1,)"
+        R"("level":-1,"dr":0,"upkeep":0})");
 }
 
 TEST_F(Replies, AcknowledgementsAndReports) {
@@ -47,16 +51,22 @@ TEST_F(Replies, AcknowledgementsAndReports) {
     EXPECT_EQ(upload(d, 1).body, ok);
     EXPECT_EQ(call(Ep::updateDailyReward, {{"pid", d.pid}}, d.key).body, ok);
     EXPECT_EQ(call(Ep::saveRegistration, {{"email", "lord@example.com"}, {"pid", d.pid}}, d.key).body, ok);
-    EXPECT_EQ(call(Ep::addscore, {{"name", "UmFnbmFy"}, {"score", "40"}, {"playerid", d.pid}, {"realname", "Ragnar"}},
-                   d.key)
-                  .body,
-              ok);
+    EXPECT_EQ(
+        call(Ep::addscore,
+             {{"name", "UmFnbmFy"}, {"score", "40"}, {"playerid", d.pid}, {"realname", "Ragnar"}}, d.key)
+            .body,
+        ok);
     EXPECT_EQ(call(Ep::addpush, {{"reg_id", "push-1"}}, d.key).body, ok);
-    EXPECT_EQ(call(Ep::updatepush, {{"reg_id", "push-1"}, {"name", "Ragnar"}, {"playerid", d.pid}}, d.key).body, ok);
-    EXPECT_EQ(call(Ep::sendQuestion, {{"pid", d.pid}, {"name", "Ragnar"}, {"text", "More towers?"}}, d.key).body, ok);
-    std::map<std::string, std::string, std::less<>> ping = {{"name", "Ragnar"}, {"platform", "Windows"},
-                                                            {"quest", "3"},     {"pid", d.pid}};
-    for (const char* f : {"pranking", "aftervid", "befvid", "map", "inbox", "info", "battles", "gotov"}) ping[f] = "0";
+    EXPECT_EQ(
+        call(Ep::updatepush, {{"reg_id", "push-1"}, {"name", "Ragnar"}, {"playerid", d.pid}}, d.key).body,
+        ok);
+    EXPECT_EQ(
+        call(Ep::sendQuestion, {{"pid", d.pid}, {"name", "Ragnar"}, {"text", "More towers?"}}, d.key).body,
+        ok);
+    std::map<std::string, std::string, std::less<>> ping = {
+        {"name", "Ragnar"}, {"platform", "Windows"}, {"quest", "3"}, {"pid", d.pid}};
+    for (const char* f : {"pranking", "aftervid", "befvid", "map", "inbox", "info", "battles", "gotov"})
+        ping[f] = "0";
     ping["map"] = "1";
     EXPECT_EQ(call(Ep::pBlackbox, ping, d.key).body, ok);
     // Nothing in the game calls sendpush.php; it would let anyone push to any device.
@@ -76,7 +86,8 @@ TEST_F(Replies, HelpPages) {
     HttpResult last = call(Ep::getPage, {{"pageId", count}}, "");
     EXPECT_TRUE(last.body.ends_with("|" + count)) << last.body;
     // Outside 1..count: a reply without "|", which the help screen takes as no page.
-    for (const std::string& bad : {std::string("0"), std::to_string(pages + 1), std::string("-1"), std::string("x")})
+    for (const std::string& bad :
+         {std::string("0"), std::to_string(pages + 1), std::string("-1"), std::string("x")})
         EXPECT_EQ(call(Ep::getPage, {{"pageId", bad}}, "").body, "NOK") << bad;
 }
 
@@ -94,9 +105,14 @@ TEST_F(Replies, EndpointsWithoutRulesRefuseInTheirReadersForm) {
         std::string reply;
     };
     const Case cases[] = {
-        {Ep::sendAttack, "NOK"},           {Ep::checkNewBattles, ""},      {Ep::battleResult, "-1"},
-        {Ep::declareWar, "RESULTNOK"},     {Ep::donateGold, "0"},          {Ep::getWars, "NOK"},
-        {Ep::getVillageInfo, R"({"resp":"NOK"})"}, {Ep::checkNewMessages, "0"},
+        {Ep::sendAttack, "NOK"},
+        {Ep::checkNewBattles, ""},
+        {Ep::battleResult, "-1"},
+        {Ep::declareWar, "RESULTNOK"},
+        {Ep::donateGold, "0"},
+        {Ep::getWars, "NOK"},
+        {Ep::getVillageInfo, R"({"resp":"NOK"})"},
+        {Ep::checkNewMessages, "0"},
     };
     for (const Case& c : cases) {
         HttpResult r = call(c.ep, {{"pid", d.pid}}, d.key);

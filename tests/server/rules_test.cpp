@@ -50,16 +50,17 @@ TEST(Rules, ValidNamesAddressesAndTexts) {
         EXPECT_EQ(valid_warrior_name(n.text), n.ok) << n.text;
 
     EXPECT_EQ(normalize_email("Ragnar.Lod+kv@Example.CO.uk"), "ragnar.lod+kv@example.co.uk");
-    for (const char* bad : {"a@b.c\n", "a@.com", "a@com", "a@b..com", "@b.com", "a\"b@c.com", "a@b.com|", "a@b.c~"})
+    for (const char* bad :
+         {"a@b.c\n", "a@.com", "a@com", "a@b..com", "@b.com", "a\"b@c.com", "a@b.com|", "a@b.c~"})
         EXPECT_FALSE(normalize_email(bad)) << bad;
 
     struct Utf8 {
         std::string text;
         bool ok;
     };
-    for (const Utf8& u : {Utf8{"plain", true}, Utf8{"\xC3\xA9t\xC3\xA9", true}, Utf8{"\xF0\x9F\x8F\xB0", true},
-                          Utf8{"\xC3", false}, Utf8{"\xC0\xAF", false}, Utf8{"\xED\xA0\x80", false},
-                          Utf8{"\xF4\x90\x80\x80", false}, Utf8{"\xFF", false}})
+    for (const Utf8& u : {Utf8{"plain", true}, Utf8{"\xC3\xA9t\xC3\xA9", true},
+                          Utf8{"\xF0\x9F\x8F\xB0", true}, Utf8{"\xC3", false}, Utf8{"\xC0\xAF", false},
+                          Utf8{"\xED\xA0\x80", false}, Utf8{"\xF4\x90\x80\x80", false}, Utf8{"\xFF", false}})
         EXPECT_EQ(valid_utf8(u.text), u.ok);
     EXPECT_EQ(utf8_length("\xC3\xA9t\xC3\xA9"), 3u);
 
@@ -71,7 +72,8 @@ TEST(Rules, ValidNamesAddressesAndTexts) {
 
 TEST(Rules, HelpPagesFile) {
     std::string err;
-    auto pages = HelpPages::parse("; comment\nintro ignored\n[page]\nOne\n\nTwo\n\n\n[page]\r\nThree\r\n; note\n", &err);
+    auto pages = HelpPages::parse(
+        "; comment\nintro ignored\n[page]\nOne\n\nTwo\n\n\n[page]\r\nThree\r\n; note\n", &err);
     ASSERT_TRUE(pages) << err;
     ASSERT_EQ(pages->count(), 2);
     EXPECT_EQ(pages->page(1), "One##Two");
@@ -95,8 +97,9 @@ TEST(Rules, ConfigFile) {
         auto err = load_config_file(dir / "server.conf", cfg);
         return std::make_pair(cfg, err);
     };
-    auto [cfg, err] = write("# comment\n token = s3cret \npublic_url=https://kv.example\nrate_burst = 40\n"
-                            "access_log = yes\nsmtp_password = hunter2\n");
+    auto [cfg, err] = write(
+        "# comment\n token = s3cret \npublic_url=https://kv.example\nrate_burst = 40\n"
+        "access_log = yes\nsmtp_password = hunter2\n");
     EXPECT_FALSE(err) << *err;
     EXPECT_EQ(cfg.token, "s3cret");
     EXPECT_EQ(cfg.effective_public_url(1), "https://kv.example");
@@ -106,8 +109,9 @@ TEST(Rules, ConfigFile) {
         const char* text;
         const char* says;
     };
-    for (Bad b : {Bad{"port = 70000\n", "bad value for 'port'"}, Bad{"colour = blue\n", "unknown setting 'colour'"},
-                  Bad{"just words\n", "expected key = value"}, Bad{"token =\n", "token must not be empty"}}) {
+    for (Bad b :
+         {Bad{"port = 70000\n", "bad value for 'port'"}, Bad{"colour = blue\n", "unknown setting 'colour'"},
+          Bad{"just words\n", "expected key = value"}, Bad{"token =\n", "token must not be empty"}}) {
         auto [c, e] = write(b.text);
         ASSERT_TRUE(e) << b.text;
         EXPECT_NE(e->find(b.says), std::string::npos) << *e;
@@ -117,6 +121,12 @@ TEST(Rules, ConfigFile) {
     ASSERT_TRUE(e);
     EXPECT_EQ(e->find("hunter2"), std::string::npos);
     std::filesystem::remove_all(dir);
+    // The example that ships beside the server loads as it stands.
+    ServerConfig example;
+    auto example_err = load_config_file(
+        std::filesystem::path(__FILE__).parent_path() / "../../server/korvandel-server.conf.example",
+        example);
+    EXPECT_FALSE(example_err) << *example_err;
     ServerConfig any;
     any.listen = "0.0.0.0";
     EXPECT_EQ(any.effective_public_url(8642), "http://127.0.0.1:8642");

@@ -27,11 +27,13 @@ TEST_F(Security, AnotherKeysPlayerIsRefusedAndUnchanged) {
     EXPECT_EQ(upload(thief, 1, {{"gold", "999999"}}).body, kNok);
     EXPECT_EQ(download(thief, 1, -1).body, kNok);
     EXPECT_EQ(call(Ep::updateDailyReward, {{"pid", owner.pid}}, thief.key).body, kNok);
-    EXPECT_EQ(call(Ep::addscore, {{"name", "VGhpZWY="}, {"score", "1"}, {"playerid", owner.pid}, {"realname", "Thief"}},
+    EXPECT_EQ(call(Ep::addscore,
+                   {{"name", "VGhpZWY="}, {"score", "1"}, {"playerid", owner.pid}, {"realname", "Thief"}},
                    thief.key)
                   .body,
               kNok);
-    EXPECT_EQ(call(Ep::sendQuestion, {{"pid", owner.pid}, {"name", ""}, {"text", "hi"}}, thief.key).body, kNok);
+    EXPECT_EQ(call(Ep::sendQuestion, {{"pid", owner.pid}, {"name", ""}, {"text", "hi"}}, thief.key).body,
+              kNok);
     EXPECT_EQ(download(owner).body, before);
 }
 
@@ -55,7 +57,8 @@ TEST_F(Security, TokenAndKeyAreRequired) {
                                    std::string(64, 'a') + " x"})
         EXPECT_EQ(post(path, body, bad).body, kNok) << bad;
     httplib::Client cli("127.0.0.1", server->port());
-    auto basic = cli.Post(path.c_str(), {{"Authorization", "Basic " + d.key}}, body, "application/x-www-form-urlencoded");
+    auto basic = cli.Post(path.c_str(), {{"Authorization", "Basic " + d.key}}, body,
+                          "application/x-www-form-urlencoded");
     ASSERT_TRUE(basic);
     EXPECT_EQ(basic->body, kNok);
     // Lookups that read no player still want the token.
@@ -145,13 +148,14 @@ TEST_F(Security, OversizedBodyGetsTheRefusal) {
 TEST_F(Security, ScoresAndTextsAreChecked) {
     Device d = device();
     auto score = [&](const std::string& b64, const std::string& real, const std::string& points) {
-        return call(Ep::addscore, {{"name", b64}, {"score", points}, {"playerid", d.pid}, {"realname", real}}, d.key)
+        return call(Ep::addscore, {{"name", b64}, {"score", points}, {"playerid", d.pid}, {"realname", real}},
+                    d.key)
             .body;
     };
     EXPECT_EQ(score("UmFnbmFy", "Ragnar", "75"), R"({"resp":"OK"})");
     EXPECT_EQ(score("UmFnbmFy", "Ragnar", "-1"), kNok);
-    EXPECT_EQ(score("UmFnbmFy", "Bjorn", "10"), kNok);     // the two forms disagree
-    EXPECT_EQ(score("UmFnbmFy!", "Ragnar", "10"), kNok);   // not Base64
+    EXPECT_EQ(score("UmFnbmFy", "Bjorn", "10"), kNok);    // the two forms disagree
+    EXPECT_EQ(score("UmFnbmFy!", "Ragnar", "10"), kNok);  // not Base64
     EXPECT_EQ(score("J09SIDE9MQ==", "'OR 1=1", "10"), kNok);
     EXPECT_EQ(json_of(download(d))["score"], 75);
     EXPECT_EQ(json_of(download(d))["name"], "Ragnar");
@@ -175,7 +179,8 @@ TEST_F(Security, UsagePingsCountPerFlagAndPushIdsStayWithTheirKey) {
     auto ping = [&](const std::string& flag, const std::string& value) {
         std::map<std::string, std::string, std::less<>> v = {
             {"name", ""}, {"platform", "Android"}, {"quest", "2"}, {"pid", d.pid}};
-        for (const char* f : {"pranking", "aftervid", "befvid", "map", "inbox", "info", "battles", "gotov"}) v[f] = "0";
+        for (const char* f : {"pranking", "aftervid", "befvid", "map", "inbox", "info", "battles", "gotov"})
+            v[f] = "0";
         v[flag] = value;
         return call(Ep::pBlackbox, v, d.key).body;
     };
@@ -197,8 +202,10 @@ TEST_F(Security, UsagePingsCountPerFlagAndPushIdsStayWithTheirKey) {
     EXPECT_EQ(call(Ep::addpush, {{"reg_id", "dev:abc.1"}}, d.key).body, R"({"resp":"OK"})");
     Device other = device();
     EXPECT_EQ(call(Ep::addpush, {{"reg_id", "dev:abc.1"}}, other.key).body, kNok);
-    EXPECT_EQ(call(Ep::updatepush, {{"reg_id", "dev:abc.1"}, {"name", ""}, {"playerid", other.pid}}, other.key).body,
-              kNok);
+    EXPECT_EQ(
+        call(Ep::updatepush, {{"reg_id", "dev:abc.1"}, {"name", ""}, {"playerid", other.pid}}, other.key)
+            .body,
+        kNok);
     EXPECT_EQ(call(Ep::addpush, {{"reg_id", "bad id"}}, d.key).body, kNok);
     std::optional<kvs::PushRecord> p;
     server->storage().read([&](kvs::StorageTx& tx) { p = tx.push("dev:abc.1"); });

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "protocol/endpoints.hpp"
@@ -16,7 +17,6 @@
 #include "server/http/game_server.hpp"
 #include "server/http/identity.hpp"
 #include "server/storage/storage.hpp"
-#include <nlohmann/json.hpp>
 
 namespace kvtest {
 
@@ -32,7 +32,7 @@ struct Device {
 };
 
 class ServerTest : public ::testing::Test {
-protected:
+  protected:
     // 2023-11-14 12:00 UTC: midday, so a few hours never cross into the next day by accident.
     static constexpr std::int64_t kStart = 1'699'963'200'000;
 
@@ -96,7 +96,8 @@ protected:
     HttpResult call(proto::Ep ep, const std::map<std::string, std::string, std::less<>>& values,
                     const std::string& key) {
         const proto::Endpoint& e = proto::endpoint(ep);
-        return post(std::string(proto::kPathPrefix) + std::string(e.path), proto::build_body(e, values, cfg.token), key);
+        return post(std::string(proto::kPathPrefix) + std::string(e.path),
+                    proto::build_body(e, values, cfg.token), key);
     }
 
     // A village upload with the default village's values, overridden by `changes`.
@@ -104,9 +105,9 @@ protected:
         const Device& d, int vn, const std::map<std::string, std::string>& changes = {}) {
         const std::string n = std::to_string(vn);
         std::map<std::string, std::string, std::less<>> v = {
-            {"name", ""},     {"pid", d.pid},       {"gold", "2000"},  {"pop" + n, "100"}, {"sp" + n, "10"},
-            {"w" + n, "0"},   {"t" + n, "1"},       {"level" + n, "-2"}, {"vers", "1.1..94"}, {"ip", ""},
-            {"house", "2"},   {"pitch", "0"},       {"arrows", "200"}, {"shield", "60"},  {"bow", "1"}};
+            {"name", ""},   {"pid", d.pid}, {"gold", "2000"},    {"pop" + n, "100"},  {"sp" + n, "10"},
+            {"w" + n, "0"}, {"t" + n, "1"}, {"level" + n, "-2"}, {"vers", "1.1..94"}, {"ip", ""},
+            {"house", "2"}, {"pitch", "0"}, {"arrows", "200"},   {"shield", "60"},    {"bow", "1"}};
         for (const auto& [k, val] : changes) v[k] = val;
         return v;
     }
@@ -117,7 +118,8 @@ protected:
 
     HttpResult download(const Device& d, int vn = 1, int collect = 0) {
         return call(proto::Ep::getPlayerVillage,
-                    {{"pid", d.pid}, {"pvn", std::to_string(vn)}, {"collect", std::to_string(collect)}}, d.key);
+                    {{"pid", d.pid}, {"pvn", std::to_string(vn)}, {"collect", std::to_string(collect)}},
+                    d.key);
     }
 
     // The download's keys as numbers and texts; a test failure when it is not JSON.

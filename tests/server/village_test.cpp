@@ -1,7 +1,7 @@
 // Village uploads and downloads over HTTP, with the server's time-based rules on a moved clock.
-#include "server_fixture.hpp"
 #include "server/rules/daily_reward.hpp"
 #include "server/rules/village_settle.hpp"
+#include "server_fixture.hpp"
 
 using namespace kvtest;
 using proto::Ep;
@@ -9,7 +9,7 @@ using proto::Ep;
 namespace {
 
 class Villages : public ServerTest {
-protected:
+  protected:
     // Gives the player village vn, as colonising will.
     void grant_village(const Device& d, int vn) {
         server->storage().write([&](kvs::StorageTx& tx) {
@@ -27,12 +27,14 @@ protected:
             return true;
         });
     }
-    nlohmann::json down(const Device& d, int vn = 1, int collect = 0) { return json_of(download(d, vn, collect)); }
+    nlohmann::json down(const Device& d, int vn = 1, int collect = 0) {
+        return json_of(download(d, vn, collect));
+    }
 };
 
 const std::map<std::string, std::string> kVillage1 = {
-    {"name", "Ragnar"}, {"gold", "12345"}, {"pop1", "420"}, {"sp1", "37"},   {"w1", "2"},
-    {"t1", "3"},        {"level1", "7"},   {"house", "5"},  {"pitch", "4"},  {"arrows", "55"},
+    {"name", "Ragnar"}, {"gold", "12345"}, {"pop1", "420"},      {"sp1", "37"},  {"w1", "2"},
+    {"t1", "3"},        {"level1", "7"},   {"house", "5"},       {"pitch", "4"}, {"arrows", "55"},
     {"shield", "100"},  {"bow", "2"},      {"ip", "203.0.113.9"}};
 
 }  // namespace
@@ -66,8 +68,14 @@ TEST_F(Villages, RoundTripOfAColonisedVillage) {
     EXPECT_EQ(download(d, 3).body, R"({"resp":"NOK"})");
     grant_village(d, 3);
     ASSERT_EQ(upload(d, 3,
-                     {{"gold", "777"}, {"pop3", "250"}, {"sp3", "12"}, {"w3", "1"}, {"t3", "2"}, {"level3", "3"},
-                      {"house", "3"}, {"pitch", "1"}})
+                     {{"gold", "777"},
+                      {"pop3", "250"},
+                      {"sp3", "12"},
+                      {"w3", "1"},
+                      {"t3", "2"},
+                      {"level3", "3"},
+                      {"house", "3"},
+                      {"pitch", "1"}})
                   .body,
               R"({"resp":"OK"})");
     nlohmann::json j = down(d, 3);
@@ -243,7 +251,8 @@ TEST_F(Villages, ServerMadeChangesWaitForTheOwnersDownload) {
 TEST_F(Villages, RestartKeepsTheData) {
     Device d = device();
     ASSERT_EQ(upload(d, 1, kVillage1).status, 200);
-    ASSERT_EQ(call(Ep::saveRegistration, {{"email", "ragnar@example.com"}, {"pid", d.pid}}, d.key).status, 200);
+    ASSERT_EQ(call(Ep::saveRegistration, {{"email", "ragnar@example.com"}, {"pid", d.pid}}, d.key).status,
+              200);
     std::string before = download(d).body;
     restart();
     EXPECT_EQ(download(d).body, before);

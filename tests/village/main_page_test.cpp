@@ -304,6 +304,7 @@ TEST(PageIntoBattle, ReleaseMakesTheFieldOfTheVillageInThisRoom) {
         int room = w.game().room();
         int music = w.game().assets().sound(sound_name(snd_game));
         ASSERT_EQ(w.world.audio().sounding(music), 1);
+        w.settings.values[{"Save", "Reg"}] = "push-1";
         w.world.tap(585, 430);
         w.run(2);
         EXPECT_EQ(w.game().room(), room) << "the battle is fought in the first room";
@@ -311,8 +312,9 @@ TEST(PageIntoBattle, ReleaseMakesTheFieldOfTheVillageInThisRoom) {
         EXPECT_FALSE(w.game().exists<obj_GoToBattle>());
         EXPECT_FALSE(w.game().exists<obj_txt>());
         EXPECT_TRUE(buttons(w.game()).empty());
-        ASSERT_TRUE(w.game().exists<obj_notification>());
-        EXPECT_EQ(w.game().first<obj_notification>()->x, 0);
+        // The push listener was made: it read the kept push id, and on the desktop it went at once.
+        EXPECT_EQ(gs().reg_id, "push-1");
+        EXPECT_FALSE(w.game().exists<obj_notification>());
         EXPECT_TRUE(w.game().exists<obj_fortress>());
         EXPECT_EQ(w.world.audio().sounding(music), 0);
         EXPECT_EQ(w.world.audio().plays(w.game().assets().sound(sound_name(snd_click))), 1);

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -92,7 +92,7 @@ CREATE TABLE usage_counts (
 
 // One connection with its prepared statements; used by one thread at a time.
 class Conn {
-public:
+  public:
     explicit Conn(const std::filesystem::path& file) {
         int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
         if (sqlite3_open_v2(file.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
@@ -138,14 +138,14 @@ public:
 
     sqlite3* db() const { return db_; }
 
-private:
+  private:
     sqlite3* db_ = nullptr;
     std::unordered_map<const char*, sqlite3_stmt*> cache_;  // keyed by the literal's address
 };
 
 // A bound statement; reset when it goes out of scope so the cached statement can be used again.
 class Stmt {
-public:
+  public:
     Stmt(Conn& c, const char* sql) : db_(c.db()), st_(c.prepare(sql)) {}
     ~Stmt() {
         sqlite3_reset(st_);
@@ -180,7 +180,7 @@ public:
         return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(st_, col))) : std::string();
     }
 
-private:
+  private:
     void check(int rc) {
         if (rc != SQLITE_OK) fail(db_, "bind");
     }
@@ -189,12 +189,13 @@ private:
 };
 
 // Column lists shared by the statements that read whole records.
-#define PLAYER_COLS \
-    "id, name, coalesce(email, ''), arrows, shield, bow, score, alliance_id, streak, last_play_day, chest_day, created_ms"
+#define PLAYER_COLS                                                                                   \
+    "id, name, coalesce(email, ''), arrows, shield, bow, score, alliance_id, streak, last_play_day, " \
+    "chest_day, created_ms"
 #define LINK_COLS "token_hash, player_id, key_hash, sent_ms, expires_ms, used"
 
 class SqliteTx : public StorageTx {
-public:
+  public:
     explicit SqliteTx(Conn& c) : c_(c) {}
 
     std::optional<PlayerRecord> player(std::string_view id) override {
@@ -210,7 +211,8 @@ public:
     void put_player(const PlayerRecord& p) override {
         Stmt s(c_,
                "INSERT INTO players (id, name, email, arrows, shield, bow, score, alliance_id, streak, "
-               "last_play_day, chest_day, created_ms) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12) "
+               "last_play_day, chest_day, created_ms) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, "
+               "?12) "
                "ON CONFLICT(id) DO UPDATE SET name = ?2, email = ?3, arrows = ?4, shield = ?5, bow = ?6, "
                "score = ?7, alliance_id = ?8, streak = ?9, last_play_day = ?10, chest_day = ?11");
         s.bind(1, p.id).bind(2, p.name);
@@ -241,23 +243,26 @@ public:
         s.run();
     }
     std::string last_player_of_key(std::string_view key_hash) override {
-        Stmt s(c_, "SELECT player_id FROM player_keys WHERE key_hash = ?1 ORDER BY bound_ms DESC, rowid DESC LIMIT 1");
+        Stmt s(c_,
+               "SELECT player_id FROM player_keys WHERE key_hash = ?1 ORDER BY bound_ms DESC, rowid DESC "
+               "LIMIT 1");
         s.bind(1, key_hash);
         return s.step() ? s.text(0) : std::string();
     }
 
     std::optional<VillageRecord> village(std::string_view player_id, int vn) override {
-        Stmt s(c_,
-               "SELECT gold, pop, sp, wall, tower, level, house, pitch, goldmine, mine_ms, pop_ms, upkeep_ms, "
-               "slot, x, y, vers, ip, updated_ms FROM villages WHERE player_id = ?1 AND vn = ?2");
+        Stmt s(
+            c_,
+            "SELECT gold, pop, sp, wall, tower, level, house, pitch, goldmine, mine_ms, pop_ms, upkeep_ms, "
+            "slot, x, y, vers, ip, updated_ms FROM villages WHERE player_id = ?1 AND vn = ?2");
         s.bind(1, player_id).bind(2, vn);
         if (!s.step()) return std::nullopt;
         VillageRecord v;
         v.player_id = std::string(player_id);
         v.vn = vn;
-        std::int64_t* f[] = {&v.gold,     &v.pop,     &v.sp,     &v.wall,      &v.tower, &v.level,
-                             &v.house,    &v.pitch,   &v.goldmine, &v.mine_ms, &v.pop_ms, &v.upkeep_ms,
-                             &v.slot,     &v.x,       &v.y};
+        std::int64_t* f[] = {&v.gold,   &v.pop,       &v.sp,    &v.wall,     &v.tower,
+                             &v.level,  &v.house,     &v.pitch, &v.goldmine, &v.mine_ms,
+                             &v.pop_ms, &v.upkeep_ms, &v.slot,  &v.x,        &v.y};
         for (int i = 0; i < 15; ++i) *f[i] = s.i64(i);
         v.vers = s.text(15);
         v.ip = s.text(16);
@@ -265,16 +270,19 @@ public:
         return v;
     }
     void put_village(const VillageRecord& v) override {
-        Stmt s(c_,
-               "INSERT INTO villages (player_id, vn, gold, pop, sp, wall, tower, level, house, pitch, goldmine, "
-               "mine_ms, pop_ms, upkeep_ms, slot, x, y, vers, ip, updated_ms) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, "
-               "?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20) ON CONFLICT(player_id, vn) DO "
-               "UPDATE SET gold = ?3, pop = ?4, sp = ?5, wall = ?6, tower = ?7, level = ?8, house = ?9, "
-               "pitch = ?10, goldmine = ?11, mine_ms = ?12, pop_ms = ?13, upkeep_ms = ?14, slot = ?15, x = ?16, "
-               "y = ?17, vers = ?18, ip = ?19, updated_ms = ?20");
+        Stmt s(
+            c_,
+            "INSERT INTO villages (player_id, vn, gold, pop, sp, wall, tower, level, house, pitch, goldmine, "
+            "mine_ms, pop_ms, upkeep_ms, slot, x, y, vers, ip, updated_ms) VALUES (?1, ?2, ?3, ?4, ?5, ?6, "
+            "?7, "
+            "?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20) ON CONFLICT(player_id, vn) DO "
+            "UPDATE SET gold = ?3, pop = ?4, sp = ?5, wall = ?6, tower = ?7, level = ?8, house = ?9, "
+            "pitch = ?10, goldmine = ?11, mine_ms = ?12, pop_ms = ?13, upkeep_ms = ?14, slot = ?15, x = ?16, "
+            "y = ?17, vers = ?18, ip = ?19, updated_ms = ?20");
         s.bind(1, v.player_id).bind(2, v.vn);
-        const std::int64_t f[] = {v.gold,    v.pop,    v.sp,     v.wall,      v.tower, v.level, v.house, v.pitch,
-                                  v.goldmine, v.mine_ms, v.pop_ms, v.upkeep_ms, v.slot,  v.x,     v.y};
+        const std::int64_t f[] = {v.gold,   v.pop,       v.sp,    v.wall,     v.tower,
+                                  v.level,  v.house,     v.pitch, v.goldmine, v.mine_ms,
+                                  v.pop_ms, v.upkeep_ms, v.slot,  v.x,        v.y};
         for (int i = 0; i < 15; ++i) s.bind(3 + i, f[i]);
         s.bind(18, v.vers).bind(19, v.ip).bind(20, v.updated_ms);
         s.run();
@@ -294,10 +302,11 @@ public:
     }
     void add_pending(std::string_view player_id, int vn, const Adjustment& a) override {
         if (a.empty()) return;
-        Stmt s(c_,
-               "INSERT INTO adjustments (player_id, vn, gold, pop, sp, upkeep) VALUES (?1, ?2, ?3, ?4, ?5, ?6) "
-               "ON CONFLICT(player_id, vn) DO UPDATE SET gold = gold + ?3, pop = pop + ?4, sp = sp + ?5, "
-               "upkeep = upkeep + ?6");
+        Stmt s(
+            c_,
+            "INSERT INTO adjustments (player_id, vn, gold, pop, sp, upkeep) VALUES (?1, ?2, ?3, ?4, ?5, ?6) "
+            "ON CONFLICT(player_id, vn) DO UPDATE SET gold = gold + ?3, pop = pop + ?4, sp = sp + ?5, "
+            "upkeep = upkeep + ?6");
         s.bind(1, player_id).bind(2, vn).bind(3, a.gold).bind(4, a.pop).bind(5, a.sp).bind(6, a.upkeep);
         s.run();
     }
@@ -312,10 +321,11 @@ public:
         s.bind(1, token_hash);
         return s.step() ? std::optional(read_link(s)) : std::nullopt;
     }
-    std::optional<LoginLink> newest_login_link(std::string_view player_id, std::string_view key_hash) override {
-        Stmt s(c_,
-               "SELECT " LINK_COLS " FROM login_links WHERE player_id = ?1 AND key_hash = ?2 "
-               "ORDER BY sent_ms DESC LIMIT 1");
+    std::optional<LoginLink> newest_login_link(std::string_view player_id,
+                                               std::string_view key_hash) override {
+        Stmt s(c_, "SELECT " LINK_COLS
+                   " FROM login_links WHERE player_id = ?1 AND key_hash = ?2 "
+                   "ORDER BY sent_ms DESC LIMIT 1");
         s.bind(1, player_id).bind(2, key_hash);
         return s.step() ? std::optional(read_link(s)) : std::nullopt;
     }
@@ -323,7 +333,11 @@ public:
         Stmt s(c_,
                "INSERT INTO login_links (token_hash, player_id, key_hash, sent_ms, expires_ms, used) "
                "VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT(token_hash) DO UPDATE SET used = ?6");
-        s.bind(1, l.token_hash).bind(2, l.player_id).bind(3, l.key_hash).bind(4, l.sent_ms).bind(5, l.expires_ms);
+        s.bind(1, l.token_hash)
+            .bind(2, l.player_id)
+            .bind(3, l.key_hash)
+            .bind(4, l.sent_ms)
+            .bind(5, l.expires_ms);
         s.bind(6, std::int64_t{l.used ? 1 : 0});
         s.run();
     }
@@ -341,7 +355,8 @@ public:
     }
     void put_push(const PushRecord& p) override {
         Stmt s(c_,
-               "INSERT INTO push_ids (reg_id, key_hash, player_id, name, updated_ms) VALUES (?1, ?2, ?3, ?4, ?5) "
+               "INSERT INTO push_ids (reg_id, key_hash, player_id, name, updated_ms) VALUES (?1, ?2, ?3, ?4, "
+               "?5) "
                "ON CONFLICT(reg_id) DO UPDATE SET key_hash = ?2, player_id = ?3, name = ?4, updated_ms = ?5");
         s.bind(1, p.reg_id).bind(2, p.key_hash).bind(3, p.player_id).bind(4, p.name).bind(5, p.updated_ms);
         s.run();
@@ -372,8 +387,7 @@ public:
         return s.step() ? s.i64(0) : 0;
     }
 
-private:
-
+  private:
     static PlayerRecord read_player(const Stmt& s) {
         PlayerRecord p;
         p.id = s.text(0);
@@ -398,7 +412,7 @@ private:
 };
 
 class SqliteStorage : public Storage {
-public:
+  public:
     SqliteStorage(std::filesystem::path file, int connections) : file_(std::move(file)) {
         auto c = std::make_unique<Conn>(file_);
         migrate(*c);
@@ -432,10 +446,10 @@ public:
         });
     }
 
-private:
+  private:
     // A connection borrowed from the pool for one transaction.
     class Lease {
-    public:
+      public:
         explicit Lease(SqliteStorage& s) : s_(s) {
             {
                 std::lock_guard lock(s_.pool_mu_);
@@ -452,7 +466,7 @@ private:
         }
         Conn& operator*() { return *c_; }
 
-    private:
+      private:
         SqliteStorage& s_;
         std::unique_ptr<Conn> c_;
     };
@@ -478,7 +492,8 @@ private:
         Stmt v(c, "PRAGMA user_version");
         int have = v.step() ? static_cast<int>(v.i64(0)) : 0;
         if (have > static_cast<int>(kMigrations.size()))
-            throw StorageError("the database is newer (schema " + std::to_string(have) + ") than this server");
+            throw StorageError("the database is newer (schema " + std::to_string(have) +
+                               ") than this server");
         for (int n = have; n < static_cast<int>(kMigrations.size()); ++n) {
             c.exec("BEGIN IMMEDIATE");
             try {
@@ -494,15 +509,18 @@ private:
 
     // Copies the write-ahead log into the database every half second. Under steady traffic the log is
     // never all copied at once, and SQLite starts it over only when it is, so it would grow for ever:
-    // after each copy the writers pause (on write_mu_) while the few pages written meanwhile are
-    // copied too. The next writer then starts the log from its beginning. Neither copy waits for
+    // once it is long, the writers pause (on write_mu_) while the pages written during the copy are
+    // copied too, and the next writer starts the log from its beginning. Neither copy waits for
     // anybody; a reader still on an old page just leaves the rest for the next round.
     void checkpoints() {
+        constexpr int kLongLog = 4096;  // pages, 16 MiB
         try {
             Conn c(file_);
             std::unique_lock lock(stop_mu_);
             while (!stop_cv_.wait_for(lock, std::chrono::milliseconds(500), [&] { return stop_; })) {
-                sqlite3_wal_checkpoint_v2(c.db(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+                int log = 0, copied = 0;
+                sqlite3_wal_checkpoint_v2(c.db(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &copied);
+                if (log < kLongLog) continue;
                 std::lock_guard writers(write_mu_);
                 sqlite3_wal_checkpoint_v2(c.db(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
             }
@@ -530,6 +548,8 @@ std::unique_ptr<Storage> open_sqlite_storage(const std::filesystem::path& file, 
     return std::make_unique<SqliteStorage>(file, connections < 1 ? 1 : connections);
 }
 
-int sqlite_schema_version() { return static_cast<int>(kMigrations.size()); }
+int sqlite_schema_version() {
+    return static_cast<int>(kMigrations.size());
+}
 
 }  // namespace kvs

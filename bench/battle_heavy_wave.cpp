@@ -1,0 +1,70 @@
+// Headless frames per second of the heaviest wave: level 25's hundred counted enemies on the field at once,
+// twenty spearmen thrown out, the wall up, and the hero keeping arrows in flight.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include "battle/enemy.hpp"
+#include "battle/hero.hpp"
+#include "battle/obj_arrow.hpp"
+#include "battle/obj_fortress.hpp"
+#include "battle/spearman.hpp"
+#include "battle/waves.hpp"
+#include "tests/battle/battle_world.hpp"
+
+namespace {
+
+using namespace kv;
+
+long max_rss_kib() {
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    return ru.ru_maxrss;
+}
+
+// The field with the whole wave on it: every moment of level 25 at once.
+void set_up(kvtest::BattleWorld& w) {
+    GameState& s = gs();
+    s.lvl = 25;
+    s.wall = 1;
+    s.recruit_spearman = 20;
+    s.arrow_left = 100000;
+    obj_fortress* f = w.enter_battle();
+    for (int i = 0; i < 20; ++i) f->on_press();
+    w.start_fight();
+    w.game().first<obj_controller>()->timeline_stop();
+    for (const WaveMoment& m : wave_table().find(25)->moments) run_moment(m);
+}
+
+void BM_HeavyWave(benchmark::State& state) {
+    kvtest::BattleWorld w;
+    set_up(w);
+    long long frames = 0;
+    double enemies = 0, arrows = 0;
+    for (auto _ : state) {
+        // A hero's arrow every third frame, with the power of a held button.
+        if (frames % 3 == 0) {
+            gs().p = 10 + double(frames % 21);
+            w.game().create<obj_arrow>(88, 135);
+        }
+        w.game().run_frame();
+        ++frames;
+        enemies += w.game().count<EnemyForm>();
+        arrows += w.game().count<obj_arrow>();
+        // The wave thins out as it is shot down; put it back whole now and then.
+        if (frames % 200 == 0) {
+            state.PauseTiming();
+            set_up(w);
+            state.ResumeTiming();
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["enemies"] = enemies / double(frames);
+    state.counters["arrows_in_flight"] = arrows / double(frames);
+    state.counters["max_rss_kib"] = double(max_rss_kib());
+}
+BENCHMARK(BM_HeavyWave)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,113 @@
+// The korvandel-server program itself: flags, the port line, the clock file and a clean stop.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "server/clock.hpp"
+
+namespace {
+
+struct Running {
+    pid_t pid = -1;
+    FILE* out = nullptr;
+    int port = 0;
+};
+
+// Starts the program with its stdout on a pipe and reads the port from its first line.
+Running launch(const std::vector<std::string>& args) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], 1);
+        close(fds[0]);
+        close(fds[1]);
+        std::vector<char*> argv;
+        std::string bin = KV_SERVER_BIN;
+        argv.push_back(bin.data());
+        std::vector<std::string> copy = args;
+        for (auto& a : copy) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(bin.c_str(), argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    Running r{pid, fdopen(fds[0], "r"), 0};
+    char line[256] = {};
+    if (r.out && std::fgets(line, sizeof line, r.out)) {
+        std::string s = line;
+        auto colon = s.rfind(':');
+        if (s.starts_with("korvandel-server listening on ") && colon != std::string::npos)
+            r.port = std::stoi(s.substr(colon + 1));
+    }
+    return r;
+}
+
+int stop(Running& r) {
+    kill(r.pid, SIGTERM);
+    int status = 0;
+    waitpid(r.pid, &status, 0);
+    if (r.out) fclose(r.out);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+TEST(ServerBinary, ServesOnAFreePortWithTheClockFileAndStopsOnSigterm) {
+    if (!std::filesystem::exists(KV_SERVER_BIN)) GTEST_SKIP() << "korvandel-server is not built";
+    char tmpl[] = "/tmp/kv_server_bin_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::filesystem::path dir = tmpl;
+    std::ofstream(dir / "clock") << "1700000000\n";
+    std::ofstream(dir / "server.conf") << "version_current = 2.0\n";
+    Running r = launch({"--listen", "127.0.0.1", "--port", "0", "--data", (dir / "data").string(), "--config",
+                        (dir / "server.conf").string(), "--clock-file", (dir / "clock").string()});
+    ASSERT_GT(r.port, 0);
+    httplib::Client cli("127.0.0.1", r.port);
+    auto res = cli.Post("/Korvandel//Player/getupdateid.php", "id=version&value=1.1..94&hash=kvgat3watch",
+                        "application/x-www-form-urlencoded");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->body, "1");
+    EXPECT_TRUE(std::filesystem::exists(dir / "data" / "korvandel.db"));
+    EXPECT_EQ(stop(r), 0);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(ServerBinary, ABadConfigIsAClearStartUpError) {
+    if (!std::filesystem::exists(KV_SERVER_BIN)) GTEST_SKIP() << "korvandel-server is not built";
+    char tmpl[] = "/tmp/kv_server_bin_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::filesystem::path dir = tmpl;
+    std::ofstream(dir / "server.conf") << "no_such_setting = 1\n";
+    Running r = launch(
+        {"--port", "0", "--data", (dir / "data").string(), "--config", (dir / "server.conf").string()});
+    EXPECT_EQ(r.port, 0);
+    int status = 0;
+    waitpid(r.pid, &status, 0);
+    if (r.out) fclose(r.out);
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(ServerClock, FileClockReadsSecondsAndKeepsTheLastGoodValue) {
+    char tmpl[] = "/tmp/kv_clock_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::filesystem::path file = std::filesystem::path(tmpl) / "clock";
+    kvs::FileClock clock(file);
+    // Before the file exists: the system's time.
+    EXPECT_GT(clock.now_ms(), 1'600'000'000'000);
+    std::ofstream(file) << "1700000000.25\n";
+    EXPECT_EQ(clock.now_ms(), 1'700'000'000'250);
+    std::ofstream(file) << "soon\n";
+    EXPECT_EQ(clock.now_ms(), 1'700'000'000'250);
+    std::ofstream(file) << "1700000060\n";
+    EXPECT_EQ(clock.now_ms(), 1'700'000'060'000);
+    std::filesystem::remove_all(tmpl);
+}
