@@ -8,7 +8,7 @@ namespace kv {
 class obj_arrow;
 
 class ArrowTarget : public eng::Instance {
-public:
+  public:
     // What a touching hero's arrow does here; true when the arrow is spent on this.
     virtual bool hit_by_arrow(obj_arrow& arrow) {
         (void)arrow;

@@ -6,15 +6,15 @@
 namespace kv {
 
 class BattleButton : public eng::Instance {
-public:
+  public:
     void on_press() override;
     void on_draw() override;
 
-protected:
+  protected:
     // Puts up the button's image at frame 0, not animated; the label stands on a stand-in image.
     void look(const char* sprite, const char* label);
 
-private:
+  private:
     const char* label_ = "";
 };
 

@@ -16,7 +16,9 @@ int village_v() {
     return village_number();
 }
 
-bool in_main_village() { return gs().village.empty(); }
+bool in_main_village() {
+    return gs().village.empty();
+}
 
 eng::Colour shield_tint() {
     // Hue 255, saturation 255, value 128 on the 0..255 scales.

@@ -9,14 +9,18 @@ void obj_eagle::on_create() {
     image_speed = 0.2;
 }
 
-bool obj_eagle::hit_by_arrow(obj_arrow&) { return true; }
+bool obj_eagle::hit_by_arrow(obj_arrow&) {
+    return true;
+}
 
 void obj_eagle_leave::on_create() {
     sprite_index = spr("spr_eagle");
     image_speed = 0.2;
 }
 
-bool obj_eagle_leave::hit_by_arrow(obj_arrow&) { return true; }
+bool obj_eagle_leave::hit_by_arrow(obj_arrow&) {
+    return true;
+}
 
 void obj_eagle_dealth::on_create() {
     sprite_index = spr("spr_eagle_dealth");

@@ -6,19 +6,19 @@
 namespace kv {
 
 class obj_eagle : public ArrowTarget {
-public:
+  public:
     void on_create() override;
     bool hit_by_arrow(obj_arrow& arrow) override;
 };
 
 class obj_eagle_leave : public ArrowTarget {
-public:
+  public:
     void on_create() override;
     bool hit_by_arrow(obj_arrow& arrow) override;
 };
 
 class obj_eagle_dealth : public eng::Instance {
-public:
+  public:
     void on_create() override;
 };
 

@@ -18,7 +18,9 @@ void archer_dies(EnemyForm& a, bool release) {
 }
 }  // namespace
 
-int obj_en_arch_walking::full_hp() { return (8 + village_v()) * kHp; }
+int obj_en_arch_walking::full_hp() {
+    return (8 + village_v()) * kHp;
+}
 
 void obj_en_arch_walking::on_create() {
     sprite_index = spr("spr_en_arch_walking");
@@ -66,6 +68,8 @@ void obj_en_arch_atSoldier::on_create() {
     image_speed = 0.2;
 }
 
-const DeathRule& obj_en_arch_dealth::death() const { return kArcherDeath; }
+const DeathRule& obj_en_arch_dealth::death() const {
+    return kArcherDeath;
+}
 
 }  // namespace kv

@@ -6,7 +6,7 @@
 namespace kv {
 
 class obj_en_arch_walking : public EnemyForm {
-public:
+  public:
     static int full_hp();
 
     void on_create() override;
@@ -17,7 +17,7 @@ public:
 
 // Drawing the bow: one arrow kills it, whatever its hit points.
 class obj_en_arch_attack : public EnemyForm {
-public:
+  public:
     void on_create() override;
     void on_begin_step() override;
     void on_draw() override;
@@ -26,12 +26,12 @@ public:
 
 // Fighting at the wall or a spearman: nothing hurts it.
 class obj_en_arch_atSoldier : public EnemyForm {
-public:
+  public:
     void on_create() override;
 };
 
 class obj_en_arch_dealth : public EnemyDeath {
-protected:
+  protected:
     const DeathRule& death() const override;
 };
 

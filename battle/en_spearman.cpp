@@ -30,7 +30,9 @@ void obj_en_spearman_walking::on_create() {
     EnemyWalker::on_create();
 }
 
-const WalkerRule& obj_en_spearman_walking::rule() const { return kEnemySpearman; }
+const WalkerRule& obj_en_spearman_walking::rule() const {
+    return kEnemySpearman;
+}
 
 void obj_en_spearman_walking::set_off() {
     image_speed = rule().animation;
@@ -63,7 +65,9 @@ void obj_en_spearman_walking::begin_strike() {
     a->hp = hp;
 }
 
-void obj_en_spearman_walking::die() { game().change<obj_en_spearman_dealth>(this); }
+void obj_en_spearman_walking::die() {
+    game().change<obj_en_spearman_dealth>(this);
+}
 
 void obj_en_spearman_walking::on_draw() {
     draw_self();
@@ -76,7 +80,9 @@ void obj_en_spearman_attack::on_create() {
     EnemyStrike::on_create();
 }
 
-EnemyForm* obj_en_spearman_attack::new_walker() { return game().create<obj_en_spearman_walking>(x, y); }
+EnemyForm* obj_en_spearman_attack::new_walker() {
+    return game().create<obj_en_spearman_walking>(x, y);
+}
 
 void obj_en_spearman_dealth::on_create() {
     EnemyDeath::on_create();
@@ -85,6 +91,8 @@ void obj_en_spearman_dealth::on_create() {
     if (auto* s = game().nearest<obj_spearman_attack>(x, y)) s->finish = 1;
 }
 
-const DeathRule& obj_en_spearman_dealth::death() const { return kEnemySpearmanDeath; }
+const DeathRule& obj_en_spearman_dealth::death() const {
+    return kEnemySpearmanDeath;
+}
 
 }  // namespace kv

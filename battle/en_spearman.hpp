@@ -6,7 +6,7 @@
 namespace kv {
 
 class obj_en_spearman_walking : public EnemyWalker {
-public:
+  public:
     static constexpr int kFullHp = 7 * 100;
     // Beyond this x it walks straight in and looks again every kLookFrames.
     static constexpr double kFieldEdge = 640;
@@ -16,7 +16,7 @@ public:
     void on_create() override;
     void on_draw() override;
 
-protected:
+  protected:
     const WalkerRule& rule() const override;
     void set_off() override;
     void pay_escape() override;
@@ -26,18 +26,18 @@ protected:
 };
 
 class obj_en_spearman_attack : public EnemyStrike {
-public:
+  public:
     void on_create() override;
 
-protected:
+  protected:
     EnemyForm* new_walker() override;
 };
 
 class obj_en_spearman_dealth : public EnemyDeath {
-public:
+  public:
     void on_create() override;
 
-protected:
+  protected:
     const DeathRule& death() const override;
 };
 

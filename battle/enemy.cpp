@@ -75,7 +75,8 @@ void EnemyWalker::on_step() {
         pay_escape();
         return;
     }
-    if (y > kTurnY && spearman == 1 && wall == 0 && move == 0) move_towards_point(r.exit_x, r.exit_y, r.exit_speed);
+    if (y > kTurnY && spearman == 1 && wall == 0 && move == 0)
+        move_towards_point(r.exit_x, r.exit_y, r.exit_speed);
     screams();
 }
 

@@ -11,12 +11,12 @@ namespace kv {
 
 // A living form: hit points in hundredths.
 class EnemyForm : public ArrowTarget {
-public:
+  public:
     int hp = 0;
     // An arrow took the last hit points: the form dies at the start of the next frame.
     bool arrow_killed = false;
 
-protected:
+  protected:
     // Takes an arrow's damage; at 0 or less the form dies on the next frame.
     void take_arrow(int damage);
     // The walking forms' bar: 2 pixels per hit point from (dx1, dy1), dy2 its lower edge.
@@ -25,17 +25,17 @@ protected:
 
 // How one kind walks: its start, its exit and its waits at the wall and at a fighting spearman.
 struct WalkerRule {
-    double speed = 1;           // toward the gate
+    double speed = 1;  // toward the gate
     double exit_x = -50, exit_y = 365, exit_speed = 1;
-    double escape_x = -15;      // removed and counted left of this
+    double escape_x = -15;  // removed and counted left of this
     int wait_wall = 60, wait_spearman = 60;
-    bool start_delay = false;   // stands 40 frames before it sets off
+    bool start_delay = false;  // stands 40 frames before it sets off
     double animation = 0.2;
 };
 
 // The ground walker: start, escape, turn to the exit, stops at the wall and at fighting spearmen.
 class EnemyWalker : public EnemyForm {
-public:
+  public:
     int spearman = 1;  // 0 once a fighting spearman stopped it
     int wall = 0;      // 1 once the wall stopped it
     int move = 0;      // 1 while the start delay runs
@@ -51,7 +51,7 @@ public:
     void on_timer(int k) override;
     bool hit_by_arrow(obj_arrow& arrow) override;
 
-protected:
+  protected:
     virtual const WalkerRule& rule() const = 0;
     // The walk after the start delay (or at once); the enemy spearman walks in from the right first.
     virtual void set_off();
@@ -70,16 +70,16 @@ protected:
 
 // The striking form: one animation, then on the next frame a new walker, the strike, and it is gone.
 class EnemyStrike : public EnemyForm {
-public:
+  public:
     void on_create() override;
     void on_animation_end() override;
     void on_begin_step() override;
 
-protected:
+  protected:
     // A new walker of the kind at this point.
     virtual EnemyForm* new_walker() = 0;
 
-private:
+  private:
     bool done_ = false;
 };
 
@@ -97,13 +97,13 @@ struct DeathRule {
 
 // The dying form: scores at once, lies on its last frame, and is counted 49 frames after it fell.
 class EnemyDeath : public eng::Instance {
-public:
+  public:
     static constexpr int kCountFrames = 49;
     void on_create() override;
     void on_animation_end() override;
     void on_timer(int k) override;
 
-protected:
+  protected:
     virtual const DeathRule& death() const = 0;
     // After the count: a kind may leave something behind.
     virtual void counted() {}

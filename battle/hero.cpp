@@ -24,14 +24,18 @@ void obj_archer::on_create() {
     image_blend = shield_tint();
 }
 
-void obj_archer::draw_bow() { image_speed = kDrawSpeed; }
+void obj_archer::draw_bow() {
+    image_speed = kDrawSpeed;
+}
 
 void obj_archer::on_animation_end() {
     image_index = kDrawnFrame;
     image_speed = 0;
 }
 
-void obj_archer::on_draw() { draw_hero(*this); }
+void obj_archer::on_draw() {
+    draw_hero(*this);
+}
 
 void obj_arch_shoot::on_create() {
     sprite_index = spr("spr_arch_shoot");
@@ -47,6 +51,8 @@ void obj_arch_shoot::on_timer(int k) {
     destroy();
 }
 
-void obj_arch_shoot::on_draw() { draw_hero(*this); }
+void obj_arch_shoot::on_draw() {
+    draw_hero(*this);
+}
 
 }  // namespace kv

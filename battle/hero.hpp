@@ -6,7 +6,7 @@
 namespace kv {
 
 class obj_archer : public eng::Instance {
-public:
+  public:
     static constexpr double kStartPower = 3;
     static constexpr int kDrawnFrame = 4;
     static constexpr double kDrawSpeed = 0.4;
@@ -19,7 +19,7 @@ public:
 };
 
 class obj_arch_shoot : public eng::Instance {
-public:
+  public:
     static constexpr int kPoseFrames = 40;
 
     void on_create() override;

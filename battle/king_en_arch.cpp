@@ -77,7 +77,9 @@ void obj_king_en_arch_dealth::on_create() {
     king_look(*this);
 }
 
-const DeathRule& obj_king_en_arch_dealth::death() const { return kKingDeath; }
+const DeathRule& obj_king_en_arch_dealth::death() const {
+    return kKingDeath;
+}
 
 void obj_king_en_arch_dealth::counted() {
     static constexpr double kRise[5][2] = {{0, 0}, {50, 0}, {25, -25}, {0, -50}, {50, -50}};

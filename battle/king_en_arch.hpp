@@ -6,7 +6,7 @@
 namespace kv {
 
 class obj_king_en_arch_walking : public EnemyForm {
-public:
+  public:
     static constexpr int kFullHp = 180 * 100;
     // Re-made right of this, the King has left the field and counts.
     static constexpr double kGoneX = 670;
@@ -18,7 +18,7 @@ public:
 };
 
 class obj_king_en_archattack : public EnemyForm {
-public:
+  public:
     void on_create() override;
     void on_begin_step() override;
     void on_draw() override;
@@ -26,10 +26,10 @@ public:
 };
 
 class obj_king_en_arch_dealth : public EnemyDeath {
-public:
+  public:
     void on_create() override;
 
-protected:
+  protected:
     const DeathRule& death() const override;
     void counted() override;
 };

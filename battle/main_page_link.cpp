@@ -4,7 +4,6 @@
 #include "engine/core/game.hpp"
 #include "village/obj_GoToBattle.hpp"
 
-
 namespace kv {
 
 void rebuild_main_page() {

@@ -22,7 +22,9 @@ const WalkerRule kArmaddon = [] {
 const DeathRule kArmaddonDeath{"spr_monster1_dealth", 15, 4, snd_monster_death, 4, -1, 0};
 }  // namespace
 
-int obj_monster1_walking::full_hp() { return (13 + village_v()) * kHp; }
+int obj_monster1_walking::full_hp() {
+    return (13 + village_v()) * kHp;
+}
 
 void obj_monster1_walking::on_create() {
     sprite_index = spr("spr_monster1_walking");
@@ -31,7 +33,9 @@ void obj_monster1_walking::on_create() {
     EnemyWalker::on_create();
 }
 
-const WalkerRule& obj_monster1_walking::rule() const { return kArmaddon; }
+const WalkerRule& obj_monster1_walking::rule() const {
+    return kArmaddon;
+}
 
 void obj_monster1_walking::on_begin_step() {
     if (striker_ != 0) {
@@ -60,7 +64,9 @@ void obj_monster1_walking::begin_strike() {
     striker_ = a->id();
 }
 
-void obj_monster1_walking::die() { game().change<obj_monster1_dealth>(this); }
+void obj_monster1_walking::die() {
+    game().change<obj_monster1_dealth>(this);
+}
 
 void obj_monster1_walking::on_draw() {
     draw_self();
@@ -73,8 +79,12 @@ void obj_monster1_attack::on_create() {
     play_snd(snd_monster_attack);
 }
 
-EnemyForm* obj_monster1_attack::new_walker() { return game().create<obj_monster1_walking>(x, y); }
+EnemyForm* obj_monster1_attack::new_walker() {
+    return game().create<obj_monster1_walking>(x, y);
+}
 
-const DeathRule& obj_monster1_dealth::death() const { return kArmaddonDeath; }
+const DeathRule& obj_monster1_dealth::death() const {
+    return kArmaddonDeath;
+}
 
 }  // namespace kv

@@ -4,8 +4,8 @@
 
 namespace kv {
 
-void objRock::on_create() { sprite_index = spr("spr_rock"); }
-
-void obj_explosion::on_create() { sprite_index = spr("spr_explosion"); }
+void objRock::on_create() {
+    sprite_index = spr("spr_rock");
+}
 
 }  // namespace kv

@@ -1,4 +1,4 @@
-// The tower's rock and the explosion a rock of the explosive tower turns into.
+// A rock the tower throws at a walker in its range.
 #pragma once
 
 #include "engine/core/instance.hpp"
@@ -6,12 +6,7 @@
 namespace kv {
 
 class objRock : public eng::Instance {
-public:
-    void on_create() override;
-};
-
-class obj_explosion : public eng::Instance {
-public:
+  public:
     void on_create() override;
 };
 

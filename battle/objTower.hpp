@@ -6,7 +6,7 @@
 namespace kv {
 
 class objTower : public eng::Instance {
-public:
+  public:
     void on_create() override;
 };
 

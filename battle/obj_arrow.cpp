@@ -42,7 +42,8 @@ void obj_arrow::on_step() {
         // In flight the rest on the ground has not begun.
         set_timer(0, kGroundFrames);
     }
-    if (gs().arrow == 2) game().effect_create(eng::EffectKind::Spark, eng::EffectSize::Small, x, y + 4, eng::c_red, false);
+    if (gs().arrow == 2)
+        game().effect_create(eng::EffectKind::Spark, eng::EffectSize::Small, x, y + 4, eng::c_red, false);
 }
 
 void obj_arrow::on_timer(int k) {

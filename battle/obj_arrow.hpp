@@ -6,7 +6,7 @@
 namespace kv {
 
 class obj_arrow : public eng::Instance {
-public:
+  public:
     static constexpr double kLaunchDirection = 45;
     static constexpr double kGravity = 0.8;
     static constexpr int kGroundFrames = 10;

@@ -5,7 +5,9 @@
 
 namespace kv {
 
-void obj_back_from_battle::on_create() { look("spr_back_from_battle", "BACK"); }
+void obj_back_from_battle::on_create() {
+    look("spr_back_from_battle", "BACK");
+}
 
 void obj_back_from_battle::on_press() {
     BattleButton::on_press();

@@ -6,7 +6,7 @@
 namespace kv {
 
 class obj_back_from_battle : public BattleButton {
-public:
+  public:
     void on_create() override;
     void on_press() override;
     void on_release() override;

@@ -6,7 +6,7 @@
 namespace kv {
 
 class obj_burn : public BattleButton {
-public:
+  public:
     static constexpr double kX = 555, kY = 433;
 
     void on_create() override;

@@ -215,8 +215,8 @@ void obj_controller::on_draw() {
     eng::draw_text(530, 13, s.AttackingName);
     eng::draw_text_ext(570, 30, std::to_string(s.en_left), 1.5, 1.5, 0);
     if (s.population == 0 && s.BattleID == 0)
-        eng::draw_text_transformed_colour(160, 70, kFallen, 1.5, 1.5, 0, eng::c_black, eng::c_black, eng::c_purple,
-                                          eng::c_purple, 1);
+        eng::draw_text_transformed_colour(160, 70, kFallen, 1.5, 1.5, 0, eng::c_black, eng::c_black,
+                                          eng::c_purple, eng::c_purple, 1);
     eng::draw_set_colour(eng::c_white);
 }
 

@@ -16,19 +16,21 @@ enum class BattleKind { defence, training, campaign, none };
 BattleKind battle_kind(int attacking_army, int lvl);
 
 // Counted enemies of campaign levels 0 to 25.
-inline constexpr std::array<int, 26> kLevelEnemies{3, 5,  10, 3,  10, 8, 20, 20, 5,  10, 30, 10, 6,
+inline constexpr std::array<int, 26> kLevelEnemies{3,  5, 10, 3,  10, 8,  20, 20, 5,  10, 30, 10, 6,
                                                    15, 7, 25, 10, 50, 10, 24, 25, 40, 60, 60, 24, 100};
 
 class obj_controller : public eng::Instance {
-public:
+  public:
     static constexpr int kHintTimer = 0, kCloseTimer = 1, kResultTimer = 2;
     static constexpr int kResultRetryFrames = 60;
     static constexpr int kTrainingTargets = 5;
     static constexpr const char* kNotCounted =
         "My lord, this battle will not be counted because it is already done OR enemy troops were recalled! "
         "All our defense will be restored.";
-    static constexpr const char* kSpearmanHint = "Click on the door of the #Fortress to throw out your soldiers";
-    static constexpr const char* kShootHint = "Click on SHOOT#The longer time you press,#the faster the arrow will go";
+    static constexpr const char* kSpearmanHint =
+        "Click on the door of the #Fortress to throw out your soldiers";
+    static constexpr const char* kShootHint =
+        "Click on SHOOT#The longer time you press,#the faster the arrow will go";
     static constexpr const char* kFallen = "Humanity Fallen Down";
 
     BattleKind kind = BattleKind::none;
@@ -51,7 +53,7 @@ public:
     void on_http(const eng::HttpReply& r) override;
     void on_draw() override;
 
-private:
+  private:
     void watch();
     void close_battle();
     void hero_death();

@@ -27,8 +27,8 @@ void obj_drop_pitch::on_draw() {
     if (drop == 1) {
         // Drawn 20 pixels wider than the zone on every side.
         eng::draw_set_colour(eng::c_red);
-        eng::draw_roundrect(obj_fortress::kZoneLeft - 20, obj_fortress::kZoneTop - 20, obj_fortress::kZoneRight + 20,
-                            obj_fortress::kZoneBottom + 20, true);
+        eng::draw_roundrect(obj_fortress::kZoneLeft - 20, obj_fortress::kZoneTop - 20,
+                            obj_fortress::kZoneRight + 20, obj_fortress::kZoneBottom + 20, true);
     }
     eng::draw_set_font(font(kGameFont));
     eng::draw_set_halign(eng::HAlign::Left);

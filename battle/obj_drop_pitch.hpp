@@ -6,7 +6,7 @@
 namespace kv {
 
 class obj_drop_pitch : public BattleButton {
-public:
+  public:
     int drop = 0;  // 1 once released: the zone is outlined
 
     void on_create() override;

@@ -6,7 +6,7 @@
 namespace kv {
 
 class obj_en_arraw : public eng::Instance {
-public:
+  public:
     // Below this line an arrow that reaches the fortress sticks in its wall; above it flies over.
     static constexpr double kStickY = 176;
     static constexpr int kStuckFrames = 15;

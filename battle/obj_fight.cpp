@@ -8,7 +8,9 @@
 
 namespace kv {
 
-bool obj_fight::allowed() { return !(gs().lvl >= 26 && gs().AttackingArmy == 0); }
+bool obj_fight::allowed() {
+    return !(gs().lvl >= 26 && gs().AttackingArmy == 0);
+}
 
 void obj_fight::on_create() {
     if (!allowed()) destroy();
@@ -19,7 +21,8 @@ void obj_fight::on_create() {
 
 void obj_fight::on_release() {
     eng::Game& g = game();
-    if (obj_fortress* f = g.first<obj_fortress>()) f->set_timer(obj_fortress::kFightTimer, obj_fortress::kFightDelay);
+    if (obj_fortress* f = g.first<obj_fortress>())
+        f->set_timer(obj_fortress::kFightTimer, obj_fortress::kFightDelay);
     gs().fight = 1;
     for (auto* d : g.all<obj_drop_pitch>()) d->destroy();
     destroy();

@@ -6,7 +6,7 @@
 namespace kv {
 
 class obj_fight : public BattleButton {
-public:
+  public:
     // After the campaign only a pending defence can be fought.
     static bool allowed();
 

@@ -62,7 +62,8 @@ void obj_fortress::on_global_held() {
 int obj_fortress::free_slot() const {
     for (int i = 0; i < kSlots; ++i) {
         double px = x + kSlotOffsets[size_t(i)].first, py = y + kSlotOffsets[size_t(i)].second;
-        if (!exists_at_Position<obj_spearman_walking>(px, py) && !exists_at_Position<obj_spearman_attack>(px, py))
+        if (!exists_at_Position<obj_spearman_walking>(px, py) &&
+            !exists_at_Position<obj_spearman_attack>(px, py))
             return i;
     }
     return -1;
@@ -75,7 +76,8 @@ void obj_fortress::on_press() {
     if (s.sp <= 0 || g.count<obj_spearman_walking>() >= kSlots) return;
     int slot = free_slot();
     if (slot < 0) return;
-    g.create<obj_spearman_walking>(x + kSlotOffsets[size_t(slot)].first, y + kSlotOffsets[size_t(slot)].second);
+    g.create<obj_spearman_walking>(x + kSlotOffsets[size_t(slot)].first,
+                                   y + kSlotOffsets[size_t(slot)].second);
     s.sp -= 1;
 }
 

@@ -10,15 +10,15 @@
 namespace kv {
 
 class obj_fortress : public eng::Instance {
-public:
+  public:
     static constexpr int kFightTimer = 0, kPourTimer = 1;
     static constexpr int kFightDelay = 15, kPourFrames = 15;
     static constexpr int kSlots = 20;
     // Offsets of the spearman slots from the fortress, in the order they are filled.
     static constexpr std::array<std::pair<int, int>, kSlots> kSlotOffsets{{
-        {-48, 45}, {-50, 18}, {-10, 45}, {-10, 18}, {20, 30},  {50, 30},  {90, -5},
-        {90, 20},  {160, -5}, {160, 20}, {160, -30}, {200, -5}, {200, 20}, {200, -30},
-        {240, 20}, {240, -5}, {240, -30}, {280, 20}, {280, -5}, {280, -30},
+        {-48, 45}, {-50, 18}, {-10, 45},  {-10, 18},  {20, 30},  {50, 30},   {90, -5},
+        {90, 20},  {160, -5}, {160, 20},  {160, -30}, {200, -5}, {200, 20},  {200, -30},
+        {240, 20}, {240, -5}, {240, -30}, {280, 20},  {280, -5}, {280, -30},
     }};
     // Pitch is poured only strictly inside this zone.
     static constexpr double kZoneLeft = 220, kZoneRight = 610, kZoneTop = 160, kZoneBottom = 320;
@@ -38,7 +38,7 @@ public:
     // The first slot no spearman stands on, or -1.
     int free_slot() const;
 
-private:
+  private:
     void start_fight();
 };
 

@@ -9,7 +9,7 @@
 namespace kv {
 
 class obj_next : public eng::Instance {
-public:
+  public:
     static constexpr double kX = 320, kY = 240;
     // The rankings follow the wins that raise the level to one of these, for a warrior with a name.
     static bool leads_to_rankings(int lvl, const std::string& name);
@@ -23,7 +23,7 @@ public:
     void on_release() override;
     void on_draw() override;
 
-private:
+  private:
     void leave();
 };
 

@@ -6,7 +6,7 @@
 namespace kv {
 
 class obj_oil : public ArrowTarget {
-public:
+  public:
     int change = 1;
 
     void on_create() override;
@@ -15,7 +15,7 @@ public:
 };
 
 class obj_oil_fire : public eng::Instance {
-public:
+  public:
     int endfire = 0;
 
     void on_create() override;

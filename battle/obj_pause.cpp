@@ -4,7 +4,9 @@
 
 namespace kv {
 
-void obj_pause::on_create() { look("spr_pause", "II"); }
+void obj_pause::on_create() {
+    look("spr_pause", "II");
+}
 
 void obj_pause::on_release() {
     game_pause();

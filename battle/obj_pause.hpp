@@ -6,7 +6,7 @@
 namespace kv {
 
 class obj_pause : public BattleButton {
-public:
+  public:
     void on_create() override;
     void on_release() override;
 };

@@ -6,7 +6,7 @@
 namespace kv {
 
 class obj_pl_death : public eng::Instance {
-public:
+  public:
     static constexpr int kLyingFrame = 4;
     static constexpr int kDefeatFrames = 50;
 

@@ -6,7 +6,7 @@
 namespace kv {
 
 class obj_power : public eng::Instance {
-public:
+  public:
     static constexpr double kX = 555, kY = 433;
     static constexpr double kPowerStep = 0.7, kPowerTop = 30;
     // Below this many arrows the arrow video is offered, once a battle.
@@ -21,7 +21,7 @@ public:
     void on_release() override;
     void on_draw() override;
 
-private:
+  private:
     void offer_video();
 };
 

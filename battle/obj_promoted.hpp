@@ -6,7 +6,7 @@
 namespace kv {
 
 class obj_promoted : public eng::Instance {
-public:
+  public:
     int bonus = 0;
     double limit = 0;
     bool promoted = false;

@@ -6,7 +6,7 @@
 namespace kv {
 
 class obj_restart : public eng::Instance {
-public:
+  public:
     // Puts the one defeat screen up, replacing any that stands.
     static obj_restart* put_up();
 

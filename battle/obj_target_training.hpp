@@ -6,7 +6,7 @@
 namespace kv {
 
 class obj_target_training : public ArrowTarget {
-public:
+  public:
     static constexpr int kLyingFrame = 4;
     static constexpr int kLyingFrames = 30;
     static constexpr int kGold = 5;
@@ -20,7 +20,7 @@ public:
 
 // The skip button of the training; nothing in the game puts it up.
 class obj_skip : public eng::Instance {
-public:
+  public:
     void on_create() override;
     void on_release() override;
 };

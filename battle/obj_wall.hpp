@@ -6,7 +6,7 @@
 namespace kv {
 
 class obj_wall : public eng::Instance {
-public:
+  public:
     int hp = 20;  // one less per enemy strike
 
     void on_create() override;
@@ -15,7 +15,7 @@ public:
 
 // Only a picture: nothing stops at it.
 class obj_wall_broken : public eng::Instance {
-public:
+  public:
     void on_create() override;
 };
 

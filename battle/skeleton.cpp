@@ -23,7 +23,9 @@ const WalkerRule kSkeleton = [] {
 const DeathRule kSkeletonDeath{"spr_skeleton_dealth", 10, 3, -1, 0, snd_bones, 3};
 }  // namespace
 
-int obj_skeleton_walking::full_hp() { return (3 + village_v()) * kHp; }
+int obj_skeleton_walking::full_hp() {
+    return (3 + village_v()) * kHp;
+}
 
 void obj_skeleton_walking::on_create() {
     sprite_index = spr("spr_skeleton_walking");
@@ -32,9 +34,13 @@ void obj_skeleton_walking::on_create() {
     EnemyWalker::on_create();
 }
 
-const WalkerRule& obj_skeleton_walking::rule() const { return kSkeleton; }
+const WalkerRule& obj_skeleton_walking::rule() const {
+    return kSkeleton;
+}
 
-void obj_skeleton_walking::on_animation_end() { image_index = kWalkLoopFrame; }
+void obj_skeleton_walking::on_animation_end() {
+    image_index = kWalkLoopFrame;
+}
 
 void obj_skeleton_walking::pay_escape() {
     GameState& s = gs();
@@ -52,7 +58,9 @@ void obj_skeleton_walking::begin_strike() {
     a->hp = hp;
 }
 
-void obj_skeleton_walking::die() { game().change<obj_skeleton_dealth>(this); }
+void obj_skeleton_walking::die() {
+    game().change<obj_skeleton_dealth>(this);
+}
 
 void obj_skeleton_walking::on_draw() {
     draw_self();
@@ -64,9 +72,13 @@ void obj_skeleton_attack::on_create() {
     EnemyStrike::on_create();
 }
 
-EnemyForm* obj_skeleton_attack::new_walker() { return game().create<obj_skeleton_walking>(x, y); }
+EnemyForm* obj_skeleton_attack::new_walker() {
+    return game().create<obj_skeleton_walking>(x, y);
+}
 
-const DeathRule& obj_skeleton_dealth::death() const { return kSkeletonDeath; }
+const DeathRule& obj_skeleton_dealth::death() const {
+    return kSkeletonDeath;
+}
 
 // ---- rising
 

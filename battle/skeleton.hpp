@@ -7,7 +7,7 @@
 namespace kv {
 
 class obj_skeleton_walking : public EnemyWalker {
-public:
+  public:
     // Frames 0 to 4 show it getting up once; the walk loops from here.
     static constexpr int kWalkLoopFrame = 5;
     static int full_hp();
@@ -16,7 +16,7 @@ public:
     void on_animation_end() override;
     void on_draw() override;
 
-protected:
+  protected:
     const WalkerRule& rule() const override;
     void pay_escape() override;
     void screams() override;
@@ -25,20 +25,20 @@ protected:
 };
 
 class obj_skeleton_attack : public EnemyStrike {
-public:
+  public:
     void on_create() override;
 
-protected:
+  protected:
     EnemyForm* new_walker() override;
 };
 
 class obj_skeleton_dealth : public EnemyDeath {
-protected:
+  protected:
     const DeathRule& death() const override;
 };
 
 class obj_skeleton_create : public EnemyForm {
-public:
+  public:
     static constexpr int kStandFrame = 6;
     static constexpr int kStandFrames = 30;
 

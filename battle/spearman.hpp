@@ -7,21 +7,21 @@ namespace kv {
 
 // Stands on his slot; a hero's arrow that touches him kills him.
 class obj_spearman_walking : public ArrowTarget {
-public:
+  public:
     void on_create() override;
     bool hit_by_arrow(obj_arrow& arrow) override;
 };
 
 // Holds walking enemies; finish := 1 from outside releases him.
 class obj_spearman_attack : public eng::Instance {
-public:
+  public:
     int finish = 0;
 
     void on_create() override;
 };
 
 class obj_spearman_dealth : public eng::Instance {
-public:
+  public:
     static constexpr int kRemoveFrames = 49;
     static constexpr int kHeldFrame = 3;
 

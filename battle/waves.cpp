@@ -146,7 +146,8 @@ struct Parser {
         int times = 1;
         std::string code = w[0];
         if (size_t star = code.find('*'); star != std::string::npos) {
-            if (!whole(code.substr(0, star), &times) || times < 1) return fail("bad count in \"" + code + "\"");
+            if (!whole(code.substr(0, star), &times) || times < 1)
+                return fail("bad count in \"" + code + "\"");
             code = code.substr(star + 1);
         }
         WaveStep st;
@@ -178,7 +179,8 @@ struct Parser {
         }
         if (w[0] == "group") {
             size_t eq = text.find('=');
-            if (w.size() < 4 || w[2] != "=" || eq == std::string::npos) return fail("group takes NAME = STEPS");
+            if (w.size() < 4 || w[2] != "=" || eq == std::string::npos)
+                return fail("group takes NAME = STEPS");
             std::vector<WaveStep> steps;
             for (const std::string& s : split(text.substr(eq + 1), ';'))
                 if (!step(s, &steps)) return false;
@@ -222,8 +224,10 @@ struct Parser {
         for (int i = 0; i < repeat; ++i) {
             WaveMoment m;
             int gap = after > 0 ? after : wave->gap;
-            if (last_frame < 0) m.frame = after > 0 ? after : 0;
-            else m.frame = last_frame + (gap > 0 ? gap : 1);
+            if (last_frame < 0)
+                m.frame = after > 0 ? after : 0;
+            else
+                m.frame = last_frame + (gap > 0 ? gap : 1);
             last_frame = m.frame;
             m.steps = steps;
             wave->moments.push_back(std::move(m));
@@ -238,7 +242,9 @@ WaveTable& current_table() {
 }
 bool g_loaded = false;
 
-double lane(eng::Game& g) { return kLaneTop + g.random().real(kLaneBottom - kLaneTop); }
+double lane(eng::Game& g) {
+    return kLaneTop + g.random().real(kLaneBottom - kLaneTop);
+}
 
 bool branch_holds(WaveStep::Branch b) {
     if (b == WaveStep::Branch::All) return true;
@@ -320,13 +326,20 @@ const WaveTable& wave_table() {
 eng::Instance* spawn_enemy(EnemyKind k, double x, double y) {
     eng::Game& g = eng::game();
     switch (k) {
-        case EnemyKind::SK: return g.create<obj_skeleton_walking>(x, y);
-        case EnemyKind::RS: return g.create<obj_skeleton_create>(x, y);
-        case EnemyKind::SA: return g.create<obj_en_arch_walking>(x, y);
-        case EnemyKind::AD: return g.create<obj_monster1_walking>(x, y);
-        case EnemyKind::KA: return g.create<obj_king_en_arch_walking>(x, y);
-        case EnemyKind::EA: return g.create<obj_eagle>(x, y);
-        case EnemyKind::ES: return g.create<obj_en_spearman_walking>(x, y);
+        case EnemyKind::SK:
+            return g.create<obj_skeleton_walking>(x, y);
+        case EnemyKind::RS:
+            return g.create<obj_skeleton_create>(x, y);
+        case EnemyKind::SA:
+            return g.create<obj_en_arch_walking>(x, y);
+        case EnemyKind::AD:
+            return g.create<obj_monster1_walking>(x, y);
+        case EnemyKind::KA:
+            return g.create<obj_king_en_arch_walking>(x, y);
+        case EnemyKind::EA:
+            return g.create<obj_eagle>(x, y);
+        case EnemyKind::ES:
+            return g.create<obj_en_spearman_walking>(x, y);
     }
     return nullptr;
 }

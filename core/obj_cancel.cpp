@@ -2,6 +2,7 @@
 
 #include "core/assets_ids.hpp"
 #include "core/game_state.hpp"
+#include "core/obj_askUpdate.hpp"
 #include "core/obj_exit.hpp"
 #include "core/obj_plus_minus.hpp"
 #include "core/obj_q.hpp"
@@ -13,11 +14,7 @@
 #include "rivals/obj_send_attack.hpp"
 #include "rivals/obj_send_spy.hpp"
 
-// The update prompt and the barrack's hire button go with a dialog once their screens have them.
-#if __has_include("core/obj_askUpdate.hpp")
-#include "core/obj_askUpdate.hpp"
-#define KV_HAVE_ASK_UPDATE 1
-#endif
+// The barrack's hire button goes with a dialog once the village screen has it.
 #if __has_include("village/obj_hire_spearman.hpp")
 #include "village/obj_hire_spearman.hpp"
 #define KV_HAVE_HIRE_SPEARMAN 1
@@ -60,9 +57,7 @@ void obj_cancel::close() {
     remove_every<obj_exit>();
     remove_every<obj_yes>();
     remove_every<obj_cancel>();
-#ifdef KV_HAVE_ASK_UPDATE
     remove_every<obj_askUpdate>();
-#endif
     remove_every<obj_send_spy>();
 #ifdef KV_HAVE_HIRE_SPEARMAN
     remove_every<obj_hire_spearman>();
@@ -73,15 +68,7 @@ void obj_cancel::close() {
 }
 
 void obj_cancel::on_draw() {
-    draw_self();
-    eng::draw_set_alpha(1);
-    eng::draw_set_font(font(kGameFont));
-    eng::draw_set_halign(eng::HAlign::Center);
-    eng::draw_set_valign(eng::VAlign::Middle);
-    eng::draw_set_colour(eng::c_white);
-    eng::draw_text(x, y, kLabel);
-    eng::draw_set_halign(eng::HAlign::Left);
-    eng::draw_set_valign(eng::VAlign::Top);
+    draw_button_label(*this, kLabel);
 }
 
 }  // namespace kv

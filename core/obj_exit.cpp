@@ -2,25 +2,19 @@
 
 #include "core/assets_ids.hpp"
 #include "core/dialog_content.hpp"
+#include "core/obj_askUpdate.hpp"
 #include "core/obj_cancel.hpp"
 #include "core/obj_q.hpp"
 #include "core/obj_yes.hpp"
 #include "engine/core/draw.hpp"
 #include "engine/core/game.hpp"
 
-#if __has_include("core/obj_askUpdate.hpp")
-#include "core/obj_askUpdate.hpp"
-#define KV_HAVE_ASK_UPDATE 1
-#endif
-
 namespace kv {
 
 void obj_exit::on_create() {
     // Only what stands live goes; a dialog frozen under the pause comes back when the pause ends.
     remove_every<obj_yes>();
-#ifdef KV_HAVE_ASK_UPDATE
     remove_every<obj_askUpdate>();
-#endif
     remove_every<obj_cancel>();
     remove_every<obj_q>();
     depth = obj_q::kDepth;

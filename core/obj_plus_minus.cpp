@@ -30,10 +30,6 @@ long long alliance_gold() {
     return info ? dialog_whole(info->allianceGold) : 0;
 }
 
-void say(double px, double py, const std::string& text, double scale) {
-    eng::draw_text_ext(px, py, text, scale, scale, 0);
-}
-
 }  // namespace
 
 void obj_plus_minus::on_create() {
@@ -130,25 +126,25 @@ void obj_plus_minus::on_draw() {
     eng::draw_set_valign(eng::VAlign::Top);
     eng::draw_set_colour(eng::c_white);
     if (hiring()) {
-        say(x, y + 25, txt(Txt::picker_gold_left, {std::to_string(gold)}), 1);
-        say(x, y - 18, std::to_string(number), 1.5);
+        dialog_line(x, y + 25, txt(Txt::picker_gold_left, {std::to_string(gold)}), 1);
+        dialog_line(x, y - 18, std::to_string(number), 1.5);
     } else if (s.q == kind::donate) {
-        say(x, y + 25, txt(Txt::picker_available_gold, {std::to_string(s.money)}), 1);
-        say(x, y - 15, std::to_string(number), 1);
+        dialog_line(x, y + 25, txt(Txt::picker_available_gold, {std::to_string(s.money)}), 1);
+        dialog_line(x, y - 15, std::to_string(number), 1);
     } else if (s.q == kind::withdraw) {
         if (game().exists<obj_getMyAllianceInfo>())
-            say(x, y + 25, txt(Txt::picker_available_gold, {std::to_string(alliance_gold())}), 1);
-        say(x, y - 15, std::to_string(number), 1);
+            dialog_line(x, y + 25, txt(Txt::picker_available_gold, {std::to_string(alliance_gold())}), 1);
+        dialog_line(x, y - 15, std::to_string(number), 1);
     } else if (is_soldier_kind(s.q)) {
-        say(x, y + 25, txt(Txt::picker_available_soldiers, {std::to_string(s.recruit_spearman)}), 1);
-        say(x, y - 18, std::to_string(number), 1.5);
+        dialog_line(x, y + 25, txt(Txt::picker_available_soldiers, {std::to_string(s.recruit_spearman)}), 1);
+        dialog_line(x, y - 18, std::to_string(number), 1.5);
     }
     if (opacity > 0) {
         Txt message = hiring()      ? Txt::picker_no_villagers
                       : gold_kind() ? Txt::picker_no_gold
                                     : Txt::picker_max_soldiers;
         eng::draw_set_alpha(opacity);
-        say(x, y - (40 + 10 * opacity), txt(message), 1);
+        dialog_line(x, y - (40 + 10 * opacity), txt(message), 1);
         eng::draw_set_alpha(1);
     }
     eng::draw_set_halign(eng::HAlign::Left);

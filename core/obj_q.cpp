@@ -16,15 +16,7 @@
 #include "rivals/obj_message.hpp"
 #include "rivals/obj_send_attack.hpp"
 #include "rivals/obj_send_spy.hpp"
-
-// The main page's battle button tells the dialog it stands on the main page.
-#if __has_include("village/obj_GoToBattle.hpp")
 #include "village/obj_GoToBattle.hpp"
-#define KV_HAVE_GOTOBATTLE 1
-#elif __has_include("core/obj_GoToBattle.hpp")
-#include "core/obj_GoToBattle.hpp"
-#define KV_HAVE_GOTOBATTLE 1
-#endif
 
 // The village menus' buttons, which a dialog sweeps away; each is taken in once its screen has it.
 #if __has_include("village/obj_buy_shield.hpp")
@@ -64,12 +56,9 @@ namespace kv {
 
 namespace {
 
+// The main page's battle button tells the dialog it stands on the main page.
 bool on_main_page() {
-#ifdef KV_HAVE_GOTOBATTLE
     return eng::game().exists<obj_GoToBattle>();
-#else
-    return false;
-#endif
 }
 
 void remove_menu_buttons() {
@@ -108,16 +97,27 @@ std::string upper(std::string s) {
     return s;
 }
 
-// Every line is centred on its x and hangs from its y.
-void say(double px, double py, const std::string& text, double scale, eng::Colour c = eng::c_white) {
-    eng::draw_set_colour(c);
-    eng::draw_text_ext(px, py, text, scale, scale, 0);
-}
-
 constexpr double kTitleDy = -150, kExplanationDy = -100;
 constexpr double kBigTitle = 1.5, kTitle = 1.2;
 
 }  // namespace
+
+void dialog_line(double px, double py, const std::string& text, double scale, eng::Colour c) {
+    eng::draw_set_colour(c);
+    eng::draw_text_ext(px, py, text, scale, scale, 0);
+}
+
+void draw_button_label(const eng::Instance& button, const char* label) {
+    button.draw_self();
+    eng::draw_set_alpha(1);
+    eng::draw_set_font(font(kGameFont));
+    eng::draw_set_halign(eng::HAlign::Center);
+    eng::draw_set_valign(eng::VAlign::Middle);
+    eng::draw_set_colour(eng::c_white);
+    eng::draw_text(button.x, button.y, label);
+    eng::draw_set_halign(eng::HAlign::Left);
+    eng::draw_set_valign(eng::VAlign::Top);
+}
 
 bool is_soldier_kind(const std::string& q) {
     return q == kind::attack || q == kind::relocate || q == kind::donateArmyToRP || q == kind::showEnemyRP;
@@ -220,19 +220,19 @@ void obj_q::draw_texts() const {
     const std::string& q = s.q;
     const double tx = x, ty = y + kTitleDy, ey = y + kExplanationDy;
     auto plain = [&](Txt title, const std::string& explanation, const std::string& question) {
-        say(tx, ty, txt(title), kTitle);
-        say(x, ey, explanation, 1);
-        if (!question.empty()) say(x, y, question, 1);
+        dialog_line(tx, ty, txt(title), kTitle);
+        dialog_line(x, ey, explanation, 1);
+        if (!question.empty()) dialog_line(x, y, question, 1);
     };
     auto spearman = [&] { eng::draw_sprite(spr("spr_spearman"), 0, x - 135, y - 30); };
 
     if (is_purchase_menu(q)) {
         PurchaseView v = purchase_view(s.click, s);
         if (!v.known) return;
-        say(tx, ty, v.title, kTitle);
-        say(x, ey, v.explanation, 1);
-        if (!v.line.empty()) say(x, y, v.line, 1.1);
-        if (!v.extra.empty()) say(x, y, v.extra, 1.1);
+        dialog_line(tx, ty, v.title, kTitle);
+        dialog_line(x, ey, v.explanation, 1);
+        if (!v.line.empty()) dialog_line(x, y, v.line, 1.1);
+        if (!v.extra.empty()) dialog_line(x, y, v.extra, 1.1);
     } else if (q == kind::join) {
         plain(Txt::join_title, txt(Txt::join_explanation), txt(Txt::join_question));
     } else if (q == kind::leave && arg1 == "throwOut") {
@@ -244,44 +244,44 @@ void obj_q::draw_texts() const {
     } else if (q == kind::donate) {
         plain(Txt::donate_title, txt(Txt::donate_explanation), txt(Txt::donate_question));
     } else if (q == kind::withdraw) {
-        say(tx, ty, txt(Txt::withdraw_title), kTitle);
-        say(x, y - 110, txt(Txt::withdraw_explanation), 1);
-        say(x, y + 20, txt(Txt::withdraw_question), 1);
+        dialog_line(tx, ty, txt(Txt::withdraw_title), kTitle);
+        dialog_line(x, y - 110, txt(Txt::withdraw_explanation), 1);
+        dialog_line(x, y + 20, txt(Txt::withdraw_question), 1);
     } else if (q == kind::declareWar) {
         plain(Txt::war_title, txt(Txt::war_explanation), txt(Txt::war_question, {arg1}));
     } else if (q == kind::attack) {
-        say(tx, ty, txt(Txt::attack_title), kBigTitle);
-        say(x, ey, txt(Txt::attack_explanation), 1.3);
+        dialog_line(tx, ty, txt(Txt::attack_title), kBigTitle);
+        dialog_line(x, ey, txt(Txt::attack_explanation), 1.3);
     } else if (q == kind::relocate) {
-        say(tx, ty, txt(Txt::relocate_title), kBigTitle);
-        say(x + 90, y - 110, txt(Txt::relocate_explanation, {arg1}), 1.3);
+        dialog_line(tx, ty, txt(Txt::relocate_title), kBigTitle);
+        dialog_line(x + 90, y - 110, txt(Txt::relocate_explanation, {arg1}), 1.3);
         spearman();
     } else if (q == kind::showEnemyRP) {
-        say(tx, ty, txt(Txt::rally_title, {upper(arg1)}), kBigTitle);
-        say(x + 90, y - 100, txt(Txt::enemy_rally_explanation, {arg2, arg3}), 1.2);
+        dialog_line(tx, ty, txt(Txt::rally_title, {upper(arg1)}), kBigTitle);
+        dialog_line(x + 90, y - 100, txt(Txt::enemy_rally_explanation, {arg2, arg3}), 1.2);
         spearman();
     } else if (q == kind::donateArmyToRP) {
-        say(tx, ty, txt(Txt::rally_title, {upper(arg1)}), kBigTitle);
-        say(x + 90, y - 110, txt(Txt::own_rally_explanation, {arg3}), 1.2);
+        dialog_line(tx, ty, txt(Txt::rally_title, {upper(arg1)}), kBigTitle);
+        dialog_line(x + 90, y - 110, txt(Txt::own_rally_explanation, {arg3}), 1.2);
         spearman();
     } else if (q == kind::showSkeletonInfo) {
-        say(tx, ty, txt(Txt::skeleton_title, {arg2, arg3}), kBigTitle);
-        say(x, ey, txt(Txt::skeleton_explanation, {arg4, arg5}), 1.3);
+        dialog_line(tx, ty, txt(Txt::skeleton_title, {arg2, arg3}), kBigTitle);
+        dialog_line(x, ey, txt(Txt::skeleton_explanation, {arg4, arg5}), 1.3);
     } else if (q == kind::showPlayerInfo) {
-        say(tx, ty, txt(Txt::player_title, {arg2, arg3}), kBigTitle);
-        say(x, ey, txt(Txt::player_explanation, {arg4, arg5, arg6}), 1.3);
-        say(x, y - 10, txt(dialog_whole(arg7) == 1 ? Txt::player_wall : Txt::player_no_wall), 1.3);
+        dialog_line(tx, ty, txt(Txt::player_title, {arg2, arg3}), kBigTitle);
+        dialog_line(x, ey, txt(Txt::player_explanation, {arg4, arg5, arg6}), 1.3);
+        dialog_line(x, y - 10, txt(dialog_whole(arg7) == 1 ? Txt::player_wall : Txt::player_no_wall), 1.3);
         long long protection = dialog_whole(arg10);
-        if (protection == 1) say(x, y + 20, txt(Txt::player_protected), 1.3);
+        if (protection == 1) dialog_line(x, y + 20, txt(Txt::player_protected), 1.3);
         if (protection == -1) {
             eng::draw_set_colour(eng::c_white);
             eng::draw_roundrect(x - 220, y + 18, x + 220, y + 53, false);
-            say(x, y + 20, txt(Txt::player_abandoned), 1.3, eng::c_red);
+            dialog_line(x, y + 20, txt(Txt::player_abandoned), 1.3, eng::c_red);
         }
     } else if (q == kind::rate) {
-        say(tx, ty, txt(Txt::rate_title), kTitle);
-        say(x, ey, txt(Txt::rate_explanation), 1);
-        say(x, y, txt(Txt::rate_question), 1.1);
+        dialog_line(tx, ty, txt(Txt::rate_title), kTitle);
+        dialog_line(x, ey, txt(Txt::rate_explanation), 1);
+        dialog_line(x, y, txt(Txt::rate_question), 1.1);
     } else if (q == kind::newvillage) {
         if (s.lvl < 26) return;
         plain(Txt::newvillage_title,

@@ -59,6 +59,11 @@ class obj_q : public eng::Instance {
 // anything that is not a number is 0.
 long long dialog_whole(const std::string& text);
 
+// One line of a dialog's text at scale, in the alignment the caller set (the dialogs centre and hang).
+void dialog_line(double px, double py, const std::string& text, double scale, eng::Colour c = eng::c_white);
+// The word on CANCEL or YES, drawn over the button's image.
+void draw_button_label(const eng::Instance& button, const char* label);
+
 // Destroys every live instance of T.
 template <class T>
 void remove_every() {

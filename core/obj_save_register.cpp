@@ -9,16 +9,13 @@
 
 namespace kv {
 
-namespace {
-constexpr const char* kPath = "Player/saveRegistration.php";
-}  // namespace
-
 void obj_save_register::on_create() {
     ShowWaiting("yes");
     const GameState& s = gs();
     email = s.Email;
-    url_ = request_url(kPath);
-    body = request_body(kPath, {{"email", email}, {"pid", s.PlayerId}});
+    const std::string path(proto::endpoint(proto::Ep::saveRegistration).path);
+    url_ = request_url(path);
+    body = request_body(path, {{"email", email}, {"pid", s.PlayerId}});
     send();
 }
 

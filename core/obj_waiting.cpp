@@ -10,6 +10,7 @@ namespace kv {
 
 void obj_waiting::on_create() {
     gs().question_exist = 1;
+    depth = kDepth;
     sprite_index = spr("spr_waiting");
     image_speed = 0.5;
     text = "";

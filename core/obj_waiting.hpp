@@ -13,6 +13,8 @@ class obj_waiting : public eng::Instance {
 
     static constexpr const char* kShortText = "Please Wait...";
     static constexpr const char* kLongText = "RETREIVING DATA, please wait...";
+    // In front of every screen's objects, the open dialog and the battle's panel included.
+    static constexpr int kDepth = -1000;
 
     void on_create() override;
     void on_step() override;

@@ -1,6 +1,7 @@
 #include "core/obj_yes.hpp"
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/assets_ids.hpp"
@@ -8,6 +9,7 @@
 #include "core/dialog_content.hpp"
 #include "core/game_state.hpp"
 #include "core/obj_Starting_Game.hpp"
+#include "core/obj_askUpdate.hpp"
 #include "core/obj_cancel.hpp"
 #include "core/obj_exit.hpp"
 #include "core/obj_plus_minus.hpp"
@@ -25,19 +27,10 @@
 #include "rivals/obj_request_donate.hpp"
 #include "rivals/obj_request_withdraw.hpp"
 #include "rivals/send_join_leave.hpp"
-
-// Objects of other screens that a YES touches; each is taken in once its screen has it.
-#if __has_include("core/obj_askUpdate.hpp")
-#include "core/obj_askUpdate.hpp"
-#define KV_HAVE_ASK_UPDATE 1
-#endif
-#if __has_include("village/obj_txt.hpp")
+#include "village/obj_training.hpp"
 #include "village/obj_txt.hpp"
-#define KV_HAVE_TXT 1
-#elif __has_include("core/obj_txt.hpp")
-#include "core/obj_txt.hpp"
-#define KV_HAVE_TXT 1
-#endif
+
+// Objects of screens still to come that a YES touches; each is taken in once its screen has it.
 #if __has_include("village/obj_house.hpp")
 #include "village/obj_house.hpp"
 #define KV_HAVE_HOUSE 1
@@ -45,10 +38,6 @@
 #if __has_include("village/obj_back.hpp")
 #include "village/obj_back.hpp"
 #define KV_HAVE_BACK 1
-#endif
-#if __has_include("village/obj_training.hpp")
-#include "village/obj_training.hpp"
-#define KV_HAVE_TRAINING 1
 #endif
 #if __has_include("rivals/obj_goToMyAlliance.hpp")
 #include "rivals/obj_goToMyAlliance.hpp"
@@ -68,11 +57,7 @@ namespace kv {
 namespace {
 
 bool update_prompt_stands() {
-#ifdef KV_HAVE_ASK_UPDATE
     return eng::game().exists<obj_askUpdate>();
-#else
-    return false;
-#endif
 }
 
 template <class T>
@@ -96,18 +81,14 @@ void send_order(const std::string& target, const std::string& village, int soldi
 
 // The houses and the status panel are laid out anew after a house is built.
 void rebuild_houses() {
-#ifdef KV_HAVE_TXT
     set_timer_of_first<obj_txt>(1, 1);
-#endif
 #ifdef KV_HAVE_HOUSE
     remove_every<obj_house>();
 #endif
 #ifdef KV_HAVE_BACK
     set_timer_of_first<obj_back>(0, 1);
 #endif
-#ifdef KV_HAVE_TRAINING
     remove_every<obj_training>();
-#endif
 }
 
 void colonise() {
@@ -128,7 +109,14 @@ void leave_alliance(const obj_q* dialog) {
         remove_every<obj_goToMyAlliance>();
 #endif
 #ifdef KV_HAVE_ALLIANCE
-        for (obj_alliance* a : eng::game().all<obj_alliance>()) a->allianceGold = {};
+        // The table may keep the treasury as a number or as the reply's text; either way it reads 0.
+        auto zero = [](auto& gold) {
+            if constexpr (std::is_arithmetic_v<std::remove_reference_t<decltype(gold)>>)
+                gold = 0;
+            else
+                gold = "0";
+        };
+        for (obj_alliance* a : eng::game().all<obj_alliance>()) zero(a->allianceGold);
 #endif
     }
 #ifdef KV_HAVE_REMOVE_PLAYER
@@ -260,15 +248,7 @@ void obj_yes::act() {
 }
 
 void obj_yes::on_draw() {
-    draw_self();
-    eng::draw_set_alpha(1);
-    eng::draw_set_font(font(kGameFont));
-    eng::draw_set_halign(eng::HAlign::Center);
-    eng::draw_set_valign(eng::VAlign::Middle);
-    eng::draw_set_colour(eng::c_white);
-    eng::draw_text(x, y, kLabel);
-    eng::draw_set_halign(eng::HAlign::Left);
-    eng::draw_set_valign(eng::VAlign::Top);
+    draw_button_label(*this, kLabel);
 }
 
 }  // namespace kv

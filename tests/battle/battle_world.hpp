@@ -22,7 +22,7 @@ namespace kvtest {
 
 // Seeded, so a run repeats exactly.
 class SeededRandom : public eng::Random {
-public:
+  public:
     explicit SeededRandom(std::uint64_t s = 7) { seed(s); }
     double real(double hi) override { return hi * double(next() >> 11) * (1.0 / 9007199254740992.0); }
     int whole(int lo, int hi) override {
@@ -31,7 +31,7 @@ public:
     }
     void seed(std::uint64_t s) override { state_ = s ? s : 0x9E3779B97F4A7C15ull; }
 
-private:
+  private:
     std::uint64_t next() {
         state_ ^= state_ >> 12;
         state_ ^= state_ << 25;
@@ -42,7 +42,7 @@ private:
 };
 
 class MemorySettings : public eng::Settings {
-public:
+  public:
     std::map<std::string, std::string> values;  // section Save only
     std::string read_text(const std::string&, const std::string& key, const std::string& def) override {
         auto it = values.find(key);
@@ -63,7 +63,7 @@ public:
 };
 
 class RecordingDialogs : public eng::Dialogs {
-public:
+  public:
     std::vector<std::string> messages;
     void show_message(const std::string& text) override { messages.push_back(text); }
     bool show_question(const std::string&) override { return false; }
@@ -73,7 +73,7 @@ public:
 };
 
 class RecordingPlatform : public eng::Platform {
-public:
+  public:
     int reward_loads = 0;
     void push_register() override {}
     void ad_load_rewarded() override { ++reward_loads; }

@@ -24,9 +24,10 @@ struct KindCase {
 
 TEST(Controller, ChoosesWhatIsFoughtByTheFirstRuleThatHolds) {
     const KindCase cases[] = {
-        {3, 5, BattleKind::defence, 3},   {4, -1, BattleKind::defence, 4},    {0, -1, BattleKind::training, 5},
-        {0, 0, BattleKind::campaign, 3},  {0, 17, BattleKind::campaign, 50}, {0, 25, BattleKind::campaign, 100},
-        {0, 26, BattleKind::none, -1},    {0, -2, BattleKind::none, -1},
+        {3, 5, BattleKind::defence, 3},    {4, -1, BattleKind::defence, 4},
+        {0, -1, BattleKind::training, 5},  {0, 0, BattleKind::campaign, 3},
+        {0, 17, BattleKind::campaign, 50}, {0, 25, BattleKind::campaign, 100},
+        {0, 26, BattleKind::none, -1},     {0, -2, BattleKind::none, -1},
     };
     for (const KindCase& c : cases) {
         EXPECT_EQ(battle_kind(c.army, c.lvl), c.kind) << c.army << " " << c.lvl;
@@ -156,7 +157,7 @@ TEST(Controller, TheHerosDeathShowsOneDefeatScreen) {
 }
 
 class Defence : public ::testing::Test {
-protected:
+  protected:
     BattleWorld w;
     void SetUp() override {
         gs().lvl = 8;

@@ -49,12 +49,16 @@ TEST(Enemies, HitPointsGrowWithTheColony) {
     auto sk = [](eng::Game& g) { return static_cast<EnemyForm*>(g.create<obj_skeleton_walking>(400, 250)); };
     auto rs = [](eng::Game& g) { return static_cast<EnemyForm*>(g.create<obj_skeleton_create>(400, 250)); };
     auto ad = [](eng::Game& g) { return static_cast<EnemyForm*>(g.create<obj_monster1_walking>(400, 250)); };
-    auto es = [](eng::Game& g) { return static_cast<EnemyForm*>(g.create<obj_en_spearman_walking>(700, 250)); };
+    auto es = [](eng::Game& g) {
+        return static_cast<EnemyForm*>(g.create<obj_en_spearman_walking>(700, 250));
+    };
     auto sa = [](eng::Game& g) { return static_cast<EnemyForm*>(g.create<obj_en_arch_walking>(400, 250)); };
-    auto ka = [](eng::Game& g) { return static_cast<EnemyForm*>(g.create<obj_king_en_arch_walking>(400, 250)); };
+    auto ka = [](eng::Game& g) {
+        return static_cast<EnemyForm*>(g.create<obj_king_en_arch_walking>(400, 250));
+    };
     const HpCase cases[] = {
-        {"", sk, 300},  {"4", sk, 700},  {"", rs, 300},   {"4", rs, 700},   {"", ad, 1300},  {"2", ad, 1500},
-        {"", es, 700},  {"3", es, 700},  {"", sa, 800},   {"4", sa, 1200},  {"3", ka, 18000},
+        {"", sk, 300}, {"4", sk, 700}, {"", rs, 300}, {"4", rs, 700},  {"", ad, 1300},   {"2", ad, 1500},
+        {"", es, 700}, {"3", es, 700}, {"", sa, 800}, {"4", sa, 1200}, {"3", ka, 18000},
     };
     for (const HpCase& c : cases) {
         BattleWorld w;
@@ -73,8 +77,8 @@ struct EscapeCase {
 
 TEST(Enemies, AnEscapeCostsVillagersAndTheEnemySpearmanPaysInGoldForTheMissingOnes) {
     const EscapeCase cases[] = {
-        {"SK", 100, 95, 0, 0, 0}, {"SK", 3, 0, 0, 0, 0},      {"AD", 100, 85, 0, 0, 0},
-        {"AD", 10, 0, 0, 0, 0},   {"ES", 100, 95, -2, 0, 0},  {"ES", 2, 0, -2, -600, 3},
+        {"SK", 100, 95, 0, 0, 0}, {"SK", 3, 0, 0, 0, 0},     {"AD", 100, 85, 0, 0, 0},
+        {"AD", 10, 0, 0, 0, 0},   {"ES", 100, 95, -2, 0, 0}, {"ES", 2, 0, -2, -600, 3},
     };
     for (const EscapeCase& c : cases) {
         BattleWorld w;

@@ -17,7 +17,6 @@
 #include "core/sys_pause.hpp"
 #include "village/obj_GoToBattle.hpp"
 
-
 namespace {
 
 using namespace kv;
@@ -74,9 +73,10 @@ TEST(Fortress, FillsAllTwentySlotsInTheirOddOrderAndSkipsOnesHeldByFighters) {
     // A fighting spearman holds slot 2.
     w.game().create<obj_spearman_attack>(15, 353);
     for (int i = 0; i < 22; ++i) f->on_press();
-    const int expect[][2] = {{17, 380},  {55, 380},  {55, 353},  {85, 365},  {115, 365}, {155, 330}, {155, 355},
-                             {225, 330}, {225, 355}, {225, 305}, {265, 330}, {265, 355}, {265, 305}, {305, 355},
-                             {305, 330}, {305, 305}, {345, 355}, {345, 330}, {345, 305}};
+    const int expect[][2] = {{17, 380},  {55, 380},  {55, 353},  {85, 365},  {115, 365},
+                             {155, 330}, {155, 355}, {225, 330}, {225, 355}, {225, 305},
+                             {265, 330}, {265, 355}, {265, 305}, {305, 355}, {305, 330},
+                             {305, 305}, {345, 355}, {345, 330}, {345, 305}};
     auto men = w.game().all<obj_spearman_walking>();
     ASSERT_EQ(men.size(), 19u);  // every slot is taken while only 19 stand
     for (size_t i = 0; i < men.size(); ++i) {
@@ -92,7 +92,7 @@ struct PourCase {
 };
 
 TEST(Fortress, PoursOnlyStrictlyInsideTheZone) {
-    const PourCase cases[] = {{221, 161, true}, {609, 319, true}, {220, 250, false}, {610, 250, false},
+    const PourCase cases[] = {{221, 161, true},  {609, 319, true},  {220, 250, false}, {610, 250, false},
                               {400, 160, false}, {400, 320, false}, {400, 250, true}};
     for (const PourCase& c : cases) {
         BattleWorld w;
@@ -173,7 +173,7 @@ TEST(Fortress, TheFightStartsFifteenFramesAfterFightWithTheVillagesObjects) {
         EXPECT_EQ(w.game().exists<obj_burn>(), c.burn);
         EXPECT_EQ(w.game().exists<obj_wall>(), c.standing_wall);
         EXPECT_EQ(w.game().exists<obj_wall_broken>(), c.broken_wall);
-        eng::Instance* wall = c.standing_wall  ? static_cast<eng::Instance*>(w.game().first<obj_wall>())
+        eng::Instance* wall = c.standing_wall ? static_cast<eng::Instance*>(w.game().first<obj_wall>())
                               : c.broken_wall ? w.game().first<obj_wall_broken>()
                                               : nullptr;
         if (wall) {

@@ -1,5 +1,7 @@
 // The hero, the SHOOT button and the arrow: power by hold time, flight and landing, and what an arrow does
 // to everything it can touch.
+#include "battle/hero.hpp"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,7 +9,6 @@
 #include "battle/eagle.hpp"
 #include "battle/en_arch.hpp"
 #include "battle/en_spearman.hpp"
-#include "battle/hero.hpp"
 #include "battle/king_en_arch.hpp"
 #include "battle/monster1.hpp"
 #include "battle/obj_arrow.hpp"
@@ -34,7 +35,8 @@ void shoot(BattleWorld& w, int frames) {
 }
 
 TEST(Hero, TheArrowIsFasterTheLongerSHOOTIsHeld) {
-    const std::pair<int, double> cases[] = {{1, 6.85}, {2, 7.2}, {10, 10.0}, {38, 19.8}, {39, 20.15}, {80, 20.15}};
+    const std::pair<int, double> cases[] = {{1, 6.85},  {2, 7.2},    {10, 10.0},
+                                            {38, 19.8}, {39, 20.15}, {80, 20.15}};
     for (auto [held, speed] : cases) {
         BattleWorld w;
         w.quiet_fight();
@@ -175,28 +177,36 @@ TEST(Hero, WhatAnArrowDoesToEachThingItTouches) {
         {"enemy spearman", 1, at_field<obj_en_spearman_walking>(), 200, true, snd_archer_hit, 0},
         {"Skeleton Archer", 1, at_field<obj_en_arch_walking>(), 300, true, snd_archer_hit, 1},
         {"King walking", 1, at_field<obj_king_en_arch_walking>(), 17500, true, snd_archer_hit, 1},
-        {"King shooting", 1, [](eng::Game& g) {
+        {"King shooting", 1,
+         [](eng::Game& g) {
              auto* k = g.create<obj_king_en_archattack>(400, 250);
              k->hp = 18000;
              return k;
-         }, 17000, true, snd_archer_hit, 1},
-        {"King shooting, fire bow", 2, [](eng::Game& g) {
+         },
+         17000, true, snd_archer_hit, 1},
+        {"King shooting, fire bow", 2,
+         [](eng::Game& g) {
              auto* k = g.create<obj_king_en_archattack>(400, 250);
              k->hp = 18000;
              return k;
-         }, 16000, true, snd_archer_hit, 1},
+         },
+         16000, true, snd_archer_hit, 1},
         {"eagle", 1, at_field<obj_eagle>(), -1, true, snd_archer_hit, 0},
         {"eagle flying off", 1, at_field<obj_eagle_leave>(), -1, true, snd_archer_hit, 0},
-        {"Skeleton striking", 1, [](eng::Game& g) {
+        {"Skeleton striking", 1,
+         [](eng::Game& g) {
              auto* s = g.create<obj_skeleton_attack>(400, 250);
              s->hp = 300;
              return s;
-         }, 300, false, snd_archer_hit, 0},
-        {"Armaddon striking", 1, [](eng::Game& g) {
+         },
+         300, false, snd_archer_hit, 0},
+        {"Armaddon striking", 1,
+         [](eng::Game& g) {
              auto* s = g.create<obj_monster1_attack>(400, 250);
              s->hp = 1300;
              return s;
-         }, 1300, false, snd_archer_hit, 0},
+         },
+         1300, false, snd_archer_hit, 0},
         {"archer at the wall", 1, at_field<obj_en_arch_atSoldier>(), 0, false, snd_archer_hit, 0},
         {"dying Skeleton", 1, at_field<obj_skeleton_dealth>(), -1, false, snd_archer_hit, 0},
         {"fighting spearman", 1, at_field<obj_spearman_attack>(), -1, false, snd_archer_hit, 0},

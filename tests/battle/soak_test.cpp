@@ -2,8 +2,8 @@
 // by its hold time. Reports which levels it wins; the levels it must win are those of the ground kinds.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 
@@ -45,7 +45,7 @@ struct Flight {
 };
 
 class AutoArcher {
-public:
+  public:
     explicit AutoArcher(BattleWorld& w) : w_(w) {
         for (int held = 1; held <= 40; ++held) flights_.push_back(Flight::of(held));
     }
@@ -66,7 +66,7 @@ public:
         holding_ = held;
     }
 
-private:
+  private:
     // The hold time whose arrow meets the enemy nearest the gate that an arrow can reach; 0 when none.
     int aim() {
         eng::Game& g = w_.game();
@@ -167,10 +167,13 @@ TEST(Soak, AnAutomaticArcherPlaysEveryLevel) {
     std::vector<int> won;
     for (int level = 0; level <= 25; ++level) {
         LevelRun r = play_level(level);
-        const char* what = r.outcome == Outcome::won ? "won" : r.outcome == Outcome::lost ? "lost" : "unfinished";
+        const char* what = r.outcome == Outcome::won    ? "won"
+                           : r.outcome == Outcome::lost ? "lost"
+                                                        : "unfinished";
         char line[160];
-        std::snprintf(line, sizeof line, "level %2d: %-10s after %5lld frames, %3d arrows, %3d villagers, hero %3.0f\n",
-                      level, what, r.frames, r.arrows, r.population, r.health);
+        std::snprintf(line, sizeof line,
+                      "level %2d: %-10s after %5lld frames, %3d arrows, %3d villagers, hero %3.0f\n", level,
+                      what, r.frames, r.arrows, r.population, r.health);
         report += line;
         if (r.outcome == Outcome::won) won.push_back(level);
     }

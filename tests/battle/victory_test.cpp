@@ -21,7 +21,8 @@ void win(BattleWorld& w) {
 }
 
 void acknowledge_upload(BattleWorld& w) {
-    if (const eng::FakeRequest* up = w.http.last_to("sendVillage")) w.http.answer(up->handle, BattleWorld::kUploadOk);
+    if (const eng::FakeRequest* up = w.http.last_to("sendVillage"))
+        w.http.answer(up->handle, BattleWorld::kUploadOk);
     w.run(2);
 }
 
@@ -128,8 +129,9 @@ struct RouteCase {
 };
 
 TEST(Victory, TheRankingsFollowLevelsTwoSixTenAndFourteenForANamedWarrior) {
-    const RouteCase cases[] = {{2, "Aldren", true},  {2, "Ald", false},   {6, "Brynja", true}, {10, "Coll", true},
-                               {14, "Dagmar", true}, {3, "Aldren", false}, {13, "Aldren", false}, {-1, "Aldren", false}};
+    const RouteCase cases[] = {{2, "Aldren", true},   {2, "Ald", false},    {6, "Brynja", true},
+                               {10, "Coll", true},    {14, "Dagmar", true}, {3, "Aldren", false},
+                               {13, "Aldren", false}, {-1, "Aldren", false}};
     for (const RouteCase& c : cases) {
         BattleWorld w;
         w.quiet_fight();

@@ -15,7 +15,8 @@ using namespace kv;
 using kvtest::BattleWorld;
 
 // Moments of the campaign waves, level by level.
-constexpr int kMoments[26] = {3, 1, 6, 3, 9, 6, 12, 11, 5, 6, 20, 11, 2, 11, 7, 17, 5, 46, 2, 8, 5, 34, 20, 44, 12, 33};
+constexpr int kMoments[26] = {3,  1, 6,  3, 9,  6, 12, 11, 5,  6,  20, 11, 2,
+                              11, 7, 17, 5, 46, 2, 8,  5,  34, 20, 44, 12, 33};
 
 struct Field {
     int sk = 0, rs = 0, sa = 0, ad = 0, ka = 0, ea = 0, es = 0;
@@ -91,7 +92,8 @@ TEST(Waves, PointsAndLanesAreWhereTheTableSaysAndLanesAreDrawnAfresh) {
     play_wave(w, 1);
     std::vector<std::pair<double, double>> at;
     for (auto* s : w.game().all<obj_skeleton_walking>()) at.emplace_back(s->x, s->y);
-    EXPECT_EQ(at, (std::vector<std::pair<double, double>>{{650, 150}, {650, 200}, {650, 250}, {650, 300}, {640, 225}}));
+    EXPECT_EQ(at, (std::vector<std::pair<double, double>>{
+                      {650, 150}, {650, 200}, {650, 250}, {650, 300}, {640, 225}}));
 
     BattleWorld w2;
     play_wave(w2, 17);
@@ -111,7 +113,8 @@ TEST(Waves, TheDefenceSendsTheArmyInAFileBeyondTheEdge) {
         bool skeletons;
         double gap;
     };
-    for (const Case& c : {Case{"Mighty Castle", true, 50}, Case{"Mighty castle", false, 45}, Case{"Orin", false, 45}}) {
+    for (const Case& c :
+         {Case{"Mighty Castle", true, 50}, Case{"Mighty castle", false, 45}, Case{"Orin", false, 45}}) {
         BattleWorld w;
         gs().AttackingArmy = 3;
         gs().AttackingName = c.name;
@@ -180,7 +183,8 @@ TEST(Waves, AMalformedFileIsRefusedWithItsLine) {
     }
     WaveTable t;
     std::string why;
-    ASSERT_TRUE(parse_waves("point P 1 2\ngroup G = SK P; 2*AD 3 r\nwave 4 gap 30\n+5 G\nx2 colony: G\n", &t, &why))
+    ASSERT_TRUE(
+        parse_waves("point P 1 2\ngroup G = SK P; 2*AD 3 r\nwave 4 gap 30\n+5 G\nx2 colony: G\n", &t, &why))
         << why;
     const Wave* w = t.find(4);
     ASSERT_EQ(w->moments.size(), 3u);

@@ -385,7 +385,8 @@ TEST(AccountRequests, AReplyLostUnderTheUpdatePromptIsAskedForAgain) {
         const char* reply;
     } cases[] = {
         {kRegisterX, kRegisterY, "saveRegistration.php", R"({"resp":"OK"})"},
-        {kLoginX, kLoginY, "overridePlayer.php", R"({"resp":"OK","pid":"","msg":"","email":"anna.lee@mail.example"})"},
+        {kLoginX, kLoginY, "overridePlayer.php",
+         R"({"resp":"OK","pid":"","msg":"","email":"anna.lee@mail.example"})"},
     };
     for (const auto& c : cases) {
         AccountWorld w;
@@ -409,8 +410,13 @@ TEST(AccountRequests, AReplyLostUnderTheUpdatePromptIsAskedForAgain) {
         ASSERT_EQ(w.http.count_to(c.path), 2) << c.path;
         w.http.answer(w.http.last_to(c.path)->handle, c.reply);
         w.run(3);
-        EXPECT_EQ(w.messages().size(), std::string(c.path) == "saveRegistration.php" ? 1u : 0u);
-        EXPECT_FALSE(w.game().exists<obj_waiting>()) << c.path;
+        // Settled: the registration went on into the game, the log-in restarted it.
+        if (std::string(c.path) == "saveRegistration.php") {
+            EXPECT_EQ(w.settings.get("Email"), "anna.lee@mail.example");
+            EXPECT_TRUE(w.game().exists<obj_GoToBattle>());
+        } else {
+            EXPECT_EQ(w.game_starts(), 2);
+        }
         EXPECT_FALSE(w.game().exists<obj_save_register>());
         EXPECT_FALSE(w.game().exists<obj_overridePlayer>());
     }

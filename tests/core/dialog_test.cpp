@@ -19,29 +19,15 @@
 #include "rivals/obj_request_withdraw.hpp"
 #include "rivals/obj_send_attack.hpp"
 #include "rivals/obj_send_spy.hpp"
-
-#if __has_include("village/obj_GoToBattle.hpp")
 #include "village/obj_GoToBattle.hpp"
-#else
-#include "core/obj_GoToBattle.hpp"
-#endif
 
 namespace {
 
 using namespace kv;
+using kvtest::BackToLeave;
 using kvtest::DialogWorld;
 using ::testing::DoubleNear;
 using ::testing::ElementsAre;
-
-// Stands in for the main page and the battle: the Back key pauses and opens the leave dialog.
-struct BackToLeave : eng::Instance {
-    void on_key_press(eng::Key k) override {
-        if (k != eng::Key::Backspace) return;
-        game_pause();
-        game().create<obj_exit>(50, game().room_height() / 2.0 - 50);
-    }
-    void on_draw() override {}
-};
 
 // A dialog whose slots held values before its creation ran.
 struct PrefilledQ : obj_q {

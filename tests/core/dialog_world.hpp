@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "core/client_config.hpp"
+#include "core/game_pause.hpp"
 #include "core/game_state.hpp"
+#include "core/obj_exit.hpp"
 #include "core/obj_q.hpp"
 #include "core/sounds.hpp"
 #include "engine/core/game.hpp"
@@ -22,6 +24,16 @@
 #include "engine/services/os.hpp"
 
 namespace kvtest {
+
+// Stands in for the main page and the battle: the Back key pauses and opens the leave dialog.
+struct BackToLeave : eng::Instance {
+    void on_key_press(eng::Key k) override {
+        if (k != eng::Key::Backspace) return;
+        kv::game_pause();
+        game().create<kv::obj_exit>(50, game().room_height() / 2.0 - 50);
+    }
+    void on_draw() override {}
+};
 
 struct DialogWorld {
     eng::FakeTransport http;

@@ -15,6 +15,7 @@
 namespace {
 
 using namespace kv;
+using kvtest::BackToLeave;
 using kvtest::DialogWorld;
 
 // The battle's pause button: shows its pressed image on the press and pauses on the release.
@@ -38,16 +39,6 @@ struct Ticker : eng::Instance {
 struct Made : eng::Instance {
     static inline int destroyed = 0;
     void on_destroy() override { ++destroyed; }
-    void on_draw() override {}
-};
-
-// The main page's Back key: pauses and opens the leave dialog.
-struct BackToLeave : eng::Instance {
-    void on_key_press(eng::Key k) override {
-        if (k != eng::Key::Backspace) return;
-        game_pause();
-        game().create<obj_exit>(50, game().room_height() / 2.0 - 50);
-    }
     void on_draw() override {}
 };
 

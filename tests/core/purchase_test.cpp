@@ -8,6 +8,8 @@
 #include "core/obj_yes.hpp"
 #include "core/purchases.hpp"
 #include "dialog_world.hpp"
+#include "village/obj_training.hpp"
+#include "village/obj_txt.hpp"
 
 namespace {
 
@@ -191,6 +193,24 @@ TEST(Purchase, GatesLinesAndEffects) {
         EXPECT_EQ(gs().q, "");
         EXPECT_EQ(gs().click, "");
     }
+}
+
+// A full village shows the hint pointer; the new house takes it away and has the status panel count again.
+TEST(Purchase, HouseSendsThePointerAwayAndRecountsThePanel) {
+    DialogWorld w;
+    gs().house = 5, gs().money = 3000, gs().population = 500;
+    obj_txt* panel = w.game().create<obj_txt>(0, 0);
+    w.run(obj_txt::kCapFrames + 1);
+    ASSERT_TRUE(w.has<obj_training>());
+    w.open(kind::shop, "house");
+    w.tap(w.first<obj_yes>());
+    w.run(3);  // YES acts in the frame after its release
+    EXPECT_EQ(gs().house, 6);
+    EXPECT_FALSE(w.has<obj_training>());
+    EXPECT_EQ(panel->timer(1), 1);
+    w.run(1);
+    EXPECT_EQ(panel->maxPopulation, 600);
+    EXPECT_FALSE(w.has<obj_training>());
 }
 
 TEST(Purchase, HouseTextsFollowTheBandsAndTheMaximumShowsOverTheLine) {

@@ -121,6 +121,24 @@ TEST_F(Sync, UploadWithALostReplyPostsAgainAndOnlyTheLatestReplyCounts) {
     EXPECT_EQ(gs().question_exist, 0);
 }
 
+TEST_F(Sync, AnErrorStatusIsNeverTakenForAnAnswer) {
+    // A proxy's error page may carry what looks like an answer; its status says it is none.
+    w.game().create<obj_send_and_save>(0, 0);
+    w.http.answer(last("sendVillage1Info.php")->handle, kOk, 502);
+    w.run(1);
+    EXPECT_TRUE(w.game().exists<obj_send_and_save>());
+    EXPECT_EQ(gs().question_exist, 1);
+    w.run(60);
+    EXPECT_EQ(count("sendVillage1Info.php"), 2);
+
+    w.game().create<obj_get_village_info>(0, 0);
+    w.http.answer(last("getPlayerVillage.php")->handle, R"({"resp":"OK","gold":"9999"})", 500);
+    w.run(1);
+    EXPECT_EQ(gs().money, 2000);
+    EXPECT_TRUE(w.game().exists<obj_get_village_info>());
+    EXPECT_EQ(count("getPlayerVillage.php"), 1);  // only the 210-frame repeat asks again
+}
+
 TEST_F(Sync, ScoreNeedsANameAndAnId) {
     struct Case {
         std::string name, pid;

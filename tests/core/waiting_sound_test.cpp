@@ -76,6 +76,31 @@ TEST(Waiting, AnyRemovalClearsTheLockAndNoRemovesThemAll) {
     EXPECT_EQ(gs().question_exist, 0);
 }
 
+// Something of a dialog's depth, drawn with a sprite of its own.
+struct DialogLike : eng::Instance {
+    void on_create() override {
+        depth = -110;
+        sprite_index = game().assets().sprite("spr_one_gold");
+    }
+};
+
+TEST(Waiting, StandsInFrontOfTheDialogs) {
+    CoreWorld w(false);
+    w.start();
+    w.game().create<DialogLike>(320, 240);
+    ShowWaiting("yes");
+    w.run(1);
+    const auto& cmds = w.world.frame().list.cmds;
+    int dialog = -1, indicator = -1;
+    for (int i = 0; i < int(cmds.size()); ++i) {
+        if (cmds[i].kind != eng::DrawKind::Sprite) continue;
+        if (cmds[i].sprite == w.world.sprite("spr_one_gold")) dialog = i;
+        if (cmds[i].sprite == w.world.sprite("spr_waiting")) indicator = i;
+    }
+    ASSERT_GE(dialog, 0);
+    EXPECT_GT(indicator, dialog);
+}
+
 class SoundSwitch : public ::testing::Test {
   protected:
     CoreWorld w{false};

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -17,7 +18,7 @@ namespace {
 
 // Speaks just enough SMTP for one message and keeps what it was sent.
 class FakeSmtp {
-public:
+  public:
     FakeSmtp() {
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
@@ -42,7 +43,7 @@ public:
         return seen_;
     }
 
-private:
+  private:
     void serve() {
         int c = accept(fd_, nullptr, nullptr);
         if (c < 0) return;
@@ -101,10 +102,13 @@ private:
 TEST(SmtpMailer, DeliversTheMessageFromItsWorkerThread) {
     FakeSmtp smtp;
     {
-        kvs::SmtpMailer mailer("smtp://127.0.0.1:" + std::to_string(smtp.port()), "", "", "korvandel@localhost");
-        ASSERT_TRUE(mailer.send({"ragnar@example.com", "Korvandel: confirm your log-in", "Open http://x/?token=abc"}));
+        kvs::SmtpMailer mailer("smtp://127.0.0.1:" + std::to_string(smtp.port()), "", "",
+                               "korvandel@localhost");
+        ASSERT_TRUE(mailer.send(
+            {"ragnar@example.com", "Korvandel: confirm your log-in", "Open http://x/?token=abc"}));
         // Bounded wait for the worker; the mailer's destructor then joins it.
-        for (int i = 0; i < 1000 && !smtp.done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 1000 && !smtp.done(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ASSERT_TRUE(smtp.done());
     const std::string t = smtp.transcript();

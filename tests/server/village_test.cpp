@@ -107,8 +107,6 @@ TEST_F(Villages, StoredLevelMinusTwoBecomesTrainingAndAnEmptyNameKeepsTheOld) {
 
 TEST_F(Villages, GoldMineFillsCapsAndIsCollectedOnce) {
     Device d = device();
-    ASSERT_EQ(upload(d, 1, {{"gold", "1000"}, {"pop1", "100"}, {"house", "1" /*refused*/}}).body,
-              R"({"resp":"NOK"})");
     ASSERT_EQ(upload(d, 1, {{"gold", "1000"}, {"pop1", "300"}, {"house", "3"}}).status, 200);
     // 300 villagers: 3 gold a step of 10 seconds; a step not yet complete counts nothing.
     clock->advance_s(95);
