@@ -5,7 +5,6 @@
 
 #include "core/assets_ids.hpp"
 #include "core/game_state.hpp"
-#include "core/sounds.hpp"
 #include "engine/core/draw.hpp"
 #include "engine/core/game.hpp"
 
@@ -23,12 +22,6 @@ bool in_main_village() {
 eng::Colour shield_tint() {
     // Hue 255, saturation 255, value 128 on the 0..255 scales.
     return gs().shield == 100 ? eng::make_colour(128, 0, 0) : eng::c_white;
-}
-
-void count_enemy_off() {
-    GameState& s = gs();
-    s.en_left -= 1;
-    if (s.en_left == 0) play_snd(snd_victory);
 }
 
 void draw_placeholder_label(const eng::Instance& button, const char* label) {

@@ -24,9 +24,6 @@ bool in_main_village();
 // The hero's look: dark red with the full shield, plain otherwise.
 eng::Colour shield_tint();
 
-// One counted enemy off the battle's count; the victory sound when that was the last one.
-void count_enemy_off();
-
 // Until the art is drawn, a button's stand-in image carries its name.
 void draw_placeholder_label(const eng::Instance& button, const char* label);
 

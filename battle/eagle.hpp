@@ -1,4 +1,5 @@
 // The eagle that carries a Skeleton over the field, the eagle flying off after its drop, and the dying eagle.
+// For now an eagle hangs where the wave puts it, and an arrow that touches one is spent on it.
 #pragma once
 
 #include "battle/arrow_target.hpp"

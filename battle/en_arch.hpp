@@ -1,4 +1,5 @@
-// The Skeleton Archer's forms: walking, shooting, fighting at the wall, dying.
+// The Skeleton Archer's forms: walking, shooting, fighting at the wall, dying. For now an archer stands
+// where the wave puts it; what arrows do to each form and its death are in place.
 #pragma once
 
 #include "battle/enemy.hpp"

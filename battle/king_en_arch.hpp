@@ -1,4 +1,5 @@
 // The King Archer, the boss archer twice the size: walking, shooting, and dying into five rising Skeletons.
+// For now a King stands where the wave puts him; arrows, his death and his leaving the field count.
 #pragma once
 
 #include "battle/enemy.hpp"

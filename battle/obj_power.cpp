@@ -11,8 +11,8 @@
 namespace kv {
 
 void obj_power::offer_video() {
+    // One offer a battle; its button comes with the rewarded videos.
     refillArrows = 1;
-    // The arrow video offer comes with the rewarded videos.
 }
 
 void obj_power::on_create() {

@@ -13,8 +13,8 @@ namespace kv {
 // spearman.
 enum class EnemyKind { SK, RS, SA, AD, KA, EA, ES };
 
-// How many counted enemies one of a kind stands for: a King leaves five rising Skeletons when killed, and
-// counts alone when he walks off; the tables count him as 6 either way.
+// How many counted enemies one of a kind stands for. A King who stays until he is killed counts 6, he and
+// the five rising Skeletons he leaves; one the wave sends away counts once (counted_enemies knows which).
 int counted_weight(EnemyKind k);
 const char* kind_code(EnemyKind k);
 
