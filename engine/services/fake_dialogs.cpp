@@ -45,8 +45,8 @@ bool FakeDialogs::show_question(const std::string& text) {
 std::string FakeDialogs::get_string(const std::string& text, const std::string& def) {
     record({DialogKind::Prompt, text, def, 0});
     Answer a;
-    if (!take(&a) || a.cancel) return def;
-    return a.text;
+    if (!take(&a)) return def;
+    return a.cancel ? std::string() : a.text;
 }
 
 int FakeDialogs::get_string_async(const std::string& text, const std::string& def) {

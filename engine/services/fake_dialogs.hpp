@@ -27,7 +27,8 @@ class FakeDialogs : public Dialogs {
     void answer(const std::string& text) { answers_.push_back({text, false}); }
     void answer_yes() { answer("yes"); }
     void answer_no() { answer("no"); }
-    // The next question is answered no, the next prompt is cancelled (its default for the modal one).
+    // The next question is answered no, the next prompt is cancelled: the modal one then gives the
+    // empty text, as the window's CANCEL does.
     void cancel_next() { answers_.push_back({{}, true}); }
     // With no answer queued: a question gets this (no, unless changed), a prompt its default.
     void set_default_question_answer(bool yes) { default_yes_ = yes; }

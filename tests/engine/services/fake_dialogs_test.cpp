@@ -24,7 +24,7 @@ TEST(FakeDialogs, ScriptedAnswersInOrder) {
     EXPECT_TRUE(d.show_question("Are you sure you want to leave?"));
     EXPECT_EQ(d.get_string("Your name?", "Warrior"), "Sir Ann");
     EXPECT_FALSE(d.show_question("Again?"));
-    EXPECT_EQ(d.get_string("E-mail?", "NA"), "NA");  // cancelled: the default
+    EXPECT_EQ(d.get_string("E-mail?", "NA"), "");  // cancelled: the empty text, as in the window
     EXPECT_EQ(d.get_string("More?", ""), "typed");
     EXPECT_EQ(d.answers_left(), 0u);
 
