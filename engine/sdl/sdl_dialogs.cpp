@@ -16,7 +16,7 @@ constexpr Colour kPanelMiddle = 0x4A3826, kPanelRim = 0x1E150C, kGold = 0xC9A45C
 constexpr Colour kButton = 0x6B4F2E, kButtonHover = 0x8C6A3E, kButtonRim = 0x2A1D10, kField = 0x140E08;
 constexpr double kPad = 20, kGap = 14;
 
-// Breaks one line at spaces so that no piece is wider than max_w (a single long word stays whole).
+// Breaks one line at spaces so that no part is wider than max_w (a single long word stays whole).
 void wrap(const std::string& line, double max_w, TextMetrics& m, std::vector<std::string>* out) {
     if (line.empty() || m.width(-1, line) <= max_w) {
         out->push_back(line);

@@ -361,7 +361,8 @@ TTF_Font* SdlPainter::sized_font(int font, int pt) {
     auto key = std::make_pair(f, pt);
     if (auto it = sized_fonts_.find(key); it != sized_fonts_.end()) return it->second;
     const FontInfo* info = assets_ ? assets_->font_info(f) : nullptr;
-    TTF_Font* tf = info ? TTF_OpenFont(info->file.c_str(), pt) : nullptr;
+    // Found where the metrics find it, so a font under assets/ enlarges as well as an absolute one.
+    TTF_Font* tf = info ? TTF_OpenFont(assets_->asset_path(info->file).c_str(), pt) : nullptr;
     if (tf && info->bold) TTF_SetFontStyle(tf, TTF_STYLE_BOLD);
     return sized_fonts_[key] = tf;
 }
