@@ -14,15 +14,13 @@ namespace eng {
 std::string default_home_dir(const std::string& app) {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg && xdg[0] == '/') return std::string(xdg) + "/" + app;
-    std::string home;
+    const char* home = ".";
     if (const char* h = std::getenv("HOME"); h && h[0] == '/') {
         home = h;
     } else if (passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) {
         home = pw->pw_dir;
-    } else {
-        home = ".";
     }
-    return home + "/.local/share/" + app;
+    return std::string(home) + "/.local/share/" + app;
 }
 
 bool make_private_dir(const std::string& dir) {

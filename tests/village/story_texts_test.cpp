@@ -52,6 +52,7 @@ TEST(StoryTexts, EveryLevelHasItsTextWithTheLinesItsSubjectTakes) {
         EXPECT_GE(text.size(), 57u) << c.level;
         EXPECT_LE(text.size(), 240u) << c.level;
         for (const std::string& l : lines) EXPECT_LE(l.size(), 54u) << c.level << ": " << l;
+        EXPECT_FALSE(lines.back().empty()) << c.level;
         // Drawn text breaks at "#" too; the line structure must be the file's.
         EXPECT_EQ(eng::text_lines(text).size(), lines.size()) << c.level;
     }
@@ -97,6 +98,8 @@ TEST(StoryTexts, TaskTextsFitTheNarrowColumnAndTheListIsWordForWord) {
         EXPECT_GE(lines.size(), 7u) << n;
         EXPECT_LE(lines.size(), 11u) << n;
         for (const std::string& l : lines) EXPECT_LE(l.size(), 24u) << n << ": " << l;
+        // Empty lines at the end are typed out as nothing: they would only pad the count.
+        EXPECT_FALSE(lines.back().empty()) << n;
     }
     EXPECT_EQ(t.for_task(0), "");
     EXPECT_EQ(t.for_task(16), "");

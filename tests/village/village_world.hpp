@@ -2,10 +2,7 @@
 // fake services, a scripted name prompt, and helpers to answer the village download.
 #pragma once
 
-#include <cstdio>
 #include <deque>
-#include <map>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,41 +12,26 @@
 #include "core/game_state.hpp"
 #include "engine/headless/test_world.hpp"
 #include "engine/net/fake_transport.hpp"
+#include "engine/services/clock.hpp"
+#include "engine/services/fake_platform.hpp"
+#include "engine/services/fake_settings.hpp"
+#include "engine/services/os.hpp"
 
 namespace vtest {
 
-class MemSettings : public eng::Settings {
+// The settings file in memory, with a shorthand for section Save.
+class MemSettings : public eng::FakeSettings {
   public:
-    std::map<std::pair<std::string, std::string>, std::string> values;
-    std::string read_text(const std::string& section, const std::string& key,
-                          const std::string& def) override {
-        auto it = values.find({section, key});
-        return it == values.end() ? def : it->second;
-    }
-    double read_number(const std::string& section, const std::string& key, double def) override {
-        auto it = values.find({section, key});
-        return it == values.end() ? def : std::atof(it->second.c_str());
-    }
-    bool write_text(const std::string& section, const std::string& key, const std::string& value) override {
-        values[{section, key}] = value;
-        return true;
-    }
-    bool write_number(const std::string& section, const std::string& key, double value) override {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%.17g", value);
-        values[{section, key}] = buf;
-        return true;
-    }
     std::string get(const std::string& key) const {
         auto it = values.find({"Save", key});
         return it == values.end() ? "" : it->second;
     }
 };
 
-class FixedClock : public eng::Clock {
+// The local time every scenario starts at: 2024-03-07 09:05:02.
+class FixedClock : public eng::FakeClock {
   public:
-    std::int64_t now() override { return 1709802302; }
-    eng::LocalTime local() override { return {2024, 3, 7, 9, 5, 2}; }
+    FixedClock() { set_local(eng::LocalTime{2024, 3, 7, 9, 5, 2}); }
 };
 
 // Whole numbers come from a list (then its last one again); reals are always the middle.
@@ -63,11 +45,6 @@ class ListRandom : public eng::Random {
         return v < lo ? lo : v > hi ? hi : v;
     }
     void seed(std::uint64_t) override {}
-};
-
-class DesktopOs : public eng::Os {
-  public:
-    eng::OsKind kind() override { return eng::OsKind::Desktop; }
 };
 
 // The modal name prompt answers from a script and remembers what it was asked.
@@ -93,20 +70,10 @@ class ScriptedDialogs : public eng::Dialogs {
     std::vector<eng::DialogReply> poll() override { return {}; }
 };
 
-class RecPlatform : public eng::Platform {
+// Counts the banner hides the main page asks for.
+class RecPlatform : public eng::FakePlatform {
   public:
-    int banner_hides = 0;
-    void push_register() override {}
-    void ad_load_rewarded() override {}
-    bool ad_rewarded_ready() override { return false; }
-    void ad_show_rewarded() override {}
-    void ad_show_banner(int) override {}
-    void ad_hide_banner() override { ++banner_hides; }
-    bool ad_banner_visible() override { return false; }
-    void store_purchase(const std::string&) override {}
-    std::optional<eng::StorePurchase> store_purchase_details(int) override { return std::nullopt; }
-    void store_consume(const std::string&) override {}
-    std::vector<eng::PlatformEvent> poll() override { return {}; }
+    int banner_hides() const { return count("ad_hide_banner"); }
 };
 
 struct VillageWorld {
@@ -114,7 +81,7 @@ struct VillageWorld {
     MemSettings settings;
     FixedClock clock;
     ListRandom random;
-    DesktopOs os;
+    eng::DesktopOs os;
     ScriptedDialogs dialogs;
     RecPlatform platform;
     eng::TestWorld world;

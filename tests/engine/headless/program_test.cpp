@@ -115,4 +115,21 @@ TEST_F(Program, HeadlessRunPrintsOnlyTheDumpedFramesAndNeverTheDeviceKey) {
     }
 }
 
+TEST_F(Program, ScreenshotSavesTheChosenFrameAsAPng) {
+    std::string png = (dir / "shot.png").string();
+    Outcome r = run("--screenshot '" + png + "' --frames 3 --server http://127.0.0.1:9");
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::string data = slurp(png);
+    ASSERT_GE(data.size(), 24u);
+    EXPECT_EQ(data.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    auto be32 = [&](size_t at) {
+        return (unsigned(uint8_t(data[at])) << 24) | (unsigned(uint8_t(data[at + 1])) << 16) |
+               (unsigned(uint8_t(data[at + 2])) << 8) | unsigned(uint8_t(data[at + 3]));
+    };
+    // The IHDR chunk: the whole 640x480 picture, whatever the window's size.
+    EXPECT_EQ(be32(16), 640u);
+    EXPECT_EQ(be32(20), 480u);
+    EXPECT_EQ(r.out.find("draw "), std::string::npos) << "a screenshot prints no draw lists";
+}
+
 }  // namespace

@@ -225,6 +225,28 @@ TEST_F(Backend, EnlargedTextKeepsItsLaidOutSize) {
     EXPECT_NEAR(right, want, want * 0.06);
 }
 
+TEST_F(Backend, EnlargedTextFromAFontUnderTheAssetsFolder) {
+    std::filesystem::create_directories(assets_dir + "/fonts");
+    std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                               assets_dir + "/fonts/body.ttf");
+    assets.assets_dir = assets_dir;
+    int body = assets.add_font(FontInfo{"fnt_body", "fonts/body.ttf", 16, false});
+    backend->set_assets(&assets);
+    for (double scale : {1.0, 3.0}) {
+        DrawCmd t = make_cmd(DrawKind::Text, 10, 10, 0, 0, c_white);
+        t.text = "Korvandel";
+        t.font = body;
+        t.xscale = t.yscale = scale;
+        auto px = paint({t});
+        int right = 0;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                if (red(at(px, x, y)) > 128) right = std::max(right, x);
+        double want = 10 + scale * backend->metrics().width(body, "Korvandel");
+        EXPECT_NEAR(right, want, want * 0.06) << "scale " << scale;
+    }
+}
+
 TEST_F(Backend, ImageSpritesShowTheirFrameFromAStrip) {
     // Two 8x8 frames side by side: green, then blue.
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 8, 32, SDL_PIXELFORMAT_ARGB8888);
