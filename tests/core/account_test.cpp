@@ -261,6 +261,18 @@ TEST(LogIn, AnswerTableBeforeAnyRequest) {
     }
 }
 
+TEST(LogIn, WaitsForTheLookupLikeEveryStartButton) {
+    AccountWorld w;
+    w.settings.set("PlayerId", kGuest);
+    w.start();
+    w.run(1);
+    w.dialogs.answer("anna.lee@mail.example");
+    w.world.tap(kLoginX, kLoginY);
+    w.run(3);
+    EXPECT_TRUE(w.prompts().empty());
+    EXPECT_EQ(w.http.count_to("overridePlayer.php"), 0);
+}
+
 TEST(LogIn, RegisteredIdIsStoredAndTheGameRestartsAsThatPlayer) {
     AccountWorld w;
     w.ready();

@@ -37,6 +37,7 @@ TEST(AddressLookup, ReplyTable) {
         {Answer, R"({"resp":"OK"})", "http://127.0.0.1:8642"},
         {Answer, R"({"resp":"OK","kv_url":"ftp://game.example"})", "http://127.0.0.1:8642"},
         {Answer, R"({"resp":"OK","kv_url":"http://game.example/#top"})", "http://127.0.0.1:8642"},
+        {Answer, R"({"resp":"OK","kv_url":"http://game.example/?v=2"})", "http://127.0.0.1:8642"},
         {Answer, R"({"resp":"OK","kv_url":"http://game example"})", "http://127.0.0.1:8642"},
     };
     for (const auto& c : cases) {
