@@ -94,7 +94,8 @@ TEST_F(RoomsTest, TheLastRequestOfAFrameWins) {
         Game g(b, s, test_assets());
         for (int k = 0; k < 3; ++k) {
             RoomDef r;
-            r.name = "r" + std::to_string(k);
+            r.name = "r";
+            r.name += std::to_string(k);
             g.add_room(r);
         }
         g.start();

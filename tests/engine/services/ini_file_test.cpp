@@ -23,6 +23,13 @@ void put(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
+// Built by appending: g++ 12 warns falsely on "literal" + std::to_string(i) in optimised builds.
+std::string key(const char* prefix, std::size_t i) {
+    std::string k = prefix;
+    k += std::to_string(i);
+    return k;
+}
+
 TEST(IniFile, MissingFileReadsDefaults) {
     testutil::TempDir dir;
     IniFile ini(dir.file("Korvandel.ini"));
@@ -53,16 +60,16 @@ TEST(IniFile, RoundTripsTextsAndNumbersExactly) {
     const double numbers[] = {
         0, 0.2, 0.1, -3, 1, 26, 1e20, -1e-7, 1.0 / 3, 5400, 20240101, 2.5e-300, 123456789012345.0, -0.0};
     for (std::size_t i = 0; i < std::size(texts); ++i)
-        ASSERT_TRUE(ini.write_text("Save", "T" + std::to_string(i), texts[i]));
+        ASSERT_TRUE(ini.write_text("Save", key("T", i), texts[i]));
     for (std::size_t i = 0; i < std::size(numbers); ++i)
-        ASSERT_TRUE(ini.write_number("Save", "N" + std::to_string(i), numbers[i]));
+        ASSERT_TRUE(ini.write_number("Save", key("N", i), numbers[i]));
     ASSERT_TRUE(ini.write_text("Other", "T0", "elsewhere"));
 
     IniFile again(ini.path());  // nothing is cached: a fresh reader sees the same
     for (std::size_t i = 0; i < std::size(texts); ++i)
-        EXPECT_EQ(again.read_text("Save", "T" + std::to_string(i), "?"), texts[i]) << i;
+        EXPECT_EQ(again.read_text("Save", key("T", i), "?"), texts[i]) << i;
     for (std::size_t i = 0; i < std::size(numbers); ++i)
-        EXPECT_EQ(again.read_number("Save", "N" + std::to_string(i), 99), numbers[i]) << i;
+        EXPECT_EQ(again.read_number("Save", key("N", i), 99), numbers[i]) << i;
     EXPECT_EQ(again.read_text("Other", "T0", ""), "elsewhere");
     EXPECT_EQ(again.read_text("Missing", "T0", "def"), "def");
     EXPECT_EQ(again.read_text("save", "T1", "def"), "def");  // names are exact
