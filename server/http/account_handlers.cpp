@@ -15,17 +15,13 @@ constexpr const char* kLinkSent =
 constexpr const char* kNoAccount = "No account is registered with this Email.";
 constexpr std::int64_t kHourMs = 3'600'000;
 
-Reply json(const nlohmann::ordered_json& j) {
-    return Reply{j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)};
-}
-
 Reply login_answer(const std::string& pid, const std::string& msg, const std::string& email) {
     nlohmann::ordered_json j;
     j["resp"] = "OK";
     j["pid"] = pid;
     j["msg"] = msg;
     j["email"] = email;
-    return json(j);
+    return Reply{compact_json(j)};
 }
 
 Reply save_registration(RequestContext& ctx) {

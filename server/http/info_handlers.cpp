@@ -20,7 +20,7 @@ Reply get_url(RequestContext& ctx) {
     nlohmann::ordered_json j;
     j["resp"] = "OK";
     j["kv_url"] = ctx.server.public_url;
-    return Reply{j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)};
+    return Reply{compact_json(j)};
 }
 
 Reply get_update_id(RequestContext& ctx) {

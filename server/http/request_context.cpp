@@ -38,4 +38,8 @@ Reply ok_reply() {
     return Reply{R"({"resp":"OK"})"};
 }
 
+std::string compact_json(const nlohmann::ordered_json& j) {
+    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 }  // namespace kvs

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,6 +63,9 @@ std::optional<PlayerRecord> existing_player_of(RequestContext& ctx, StorageTx& t
 
 // {"resp":"OK"}, the acknowledgement of every upload and report.
 Reply ok_reply();
+// Compact, in insertion order so "resp" leads; stored texts are checked, but a stray byte must
+// never throw inside a handler.
+std::string compact_json(const nlohmann::ordered_json& j);
 
 // The handlers of each area register themselves here.
 void add_village_handlers(HandlerTable& t);

@@ -73,7 +73,7 @@ std::string download_json(const PlayerRecord& p, const VillageRecord& v, int vil
     j["level"] = v.level;
     j["dr"] = dr;
     j["upkeep"] = upkeep;
-    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return compact_json(j);
 }
 
 // The download's work on one snapshot; true when it changed nothing that must be stored.

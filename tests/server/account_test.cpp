@@ -50,17 +50,15 @@ TEST_F(Accounts, LogInOnANewDeviceWaitsForTheMailedLink) {
     ASSERT_EQ(register_email(home, "Ragnar@Example.com").body, R"({"resp":"OK"})");
 
     // The registered device logs straight in, whatever the address's case.
-    nlohmann::json j = log_in(home.key, "RAGNAR@example.COM");
-    EXPECT_EQ(j["pid"], home.pid);
-    EXPECT_EQ(j["msg"], "");
-    EXPECT_EQ(j["email"], "ragnar@example.com");
+    EXPECT_EQ(call(Ep::overridePlayer, {{"email", "RAGNAR@example.COM"}}, home.key).body,
+              R"({"resp":"OK","pid":")" + home.pid + R"(","msg":"","email":"ragnar@example.com"})");
 
     // A new device gets no id yet, only the word that a link was mailed.
     const std::string phone = kvs::random_hex(32);
     HttpResult first = call(Ep::overridePlayer, {{"email", "ragnar@example.com"}}, phone);
-    j = json_of(first);
-    EXPECT_TRUE(first.body.starts_with(R"({"resp":"OK","pid":"",)")) << first.body;
-    EXPECT_NE(j["msg"].get<std::string>().find("confirmation link"), std::string::npos);
+    EXPECT_EQ(first.body,
+              R"({"resp":"OK","pid":"","msg":"My Lord, we sent a confirmation link to your Email.#)"
+              R"(Open it, then log in again on this device.","email":"ragnar@example.com"})");
     ASSERT_EQ(mails().size(), 1u);
     const std::string mail = read(mails()[0]);
     EXPECT_NE(mail.find("To: ragnar@example.com"), std::string::npos);
@@ -74,7 +72,7 @@ TEST_F(Accounts, LogInOnANewDeviceWaitsForTheMailedLink) {
 
     HttpResult opened = get(link);
     EXPECT_EQ(opened.status, 200);
-    j = log_in(phone, "ragnar@example.com");
+    nlohmann::json j = log_in(phone, "ragnar@example.com");
     EXPECT_EQ(j["pid"], home.pid);
     EXPECT_EQ(j["email"], "ragnar@example.com");
     EXPECT_EQ(json_of(download(phone_as_home))["gold"], 4242);

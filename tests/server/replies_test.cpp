@@ -1,4 +1,6 @@
 // The exact bytes each endpoint answers, and the refusal of every endpoint whose rules are not built.
+#include <fstream>
+
 #include "server_fixture.hpp"
 
 using namespace kvtest;
@@ -14,7 +16,22 @@ class Replies : public ServerTest {
     }
 };
 
+// A pages file of the test's own, so the page replies can be compared byte for byte.
+class OwnHelpPages : public ServerTest {
+    void configure(kvs::ServerConfig& c) override {
+        c.help_pages = dir_ / "pages.txt";
+        std::ofstream(c.help_pages)
+            << "; two pages\n[page]\n  ~ FIRST ~\nOne line,\nanother.\n\n[page]\nLast.\n";
+    }
+};
+
 }  // namespace
+
+TEST_F(OwnHelpPages, PageTextThenBarThenCount) {
+    EXPECT_EQ(call(Ep::getPage, {{"pageId", "1"}}, "").body, "  ~ FIRST ~#One line,#another.|2");
+    EXPECT_EQ(call(Ep::getPage, {{"pageId", "2"}}, "").body, "Last.|2");
+    EXPECT_EQ(call(Ep::getPage, {{"pageId", "3"}}, "").body, "NOK");
+}
 
 TEST_F(Replies, StartUpLookups) {
     // The lookups work before the client has a key.

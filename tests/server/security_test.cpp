@@ -1,4 +1,6 @@
 // Keys, tokens, rate limits and bad input: each refused with the endpoint's refusal, changing nothing.
+#include <fstream>
+
 #include "server_fixture.hpp"
 
 using namespace kvtest;
@@ -9,6 +11,10 @@ namespace {
 const std::string kNok = R"({"resp":"NOK"})";
 
 class Security : public ServerTest {};
+
+class Logged : public ServerTest {
+    void configure(kvs::ServerConfig& c) override { c.access_log = true; }
+};
 
 class RateLimited : public ServerTest {
     void configure(kvs::ServerConfig& c) override {
@@ -238,4 +244,29 @@ TEST_F(RateLimited, BurstOfTwentyThenFiveASecond) {
     EXPECT_EQ(ok, 5);
     // Past the limit each endpoint refuses in its own form.
     EXPECT_EQ(call(Ep::getupdateid, {{"value", "1.1..94"}}, d.key).body, "NOK");
+}
+
+TEST_F(Logged, TheAccessLogHoldsNoSecret) {
+    Device d = device();
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(upload(d, 1, {{"name", "Ragnar"}}).status, 200);
+    ASSERT_EQ(call(Ep::saveRegistration, {{"email", "ragnar@example.com"}, {"pid", d.pid}}, d.key).status,
+              200);
+    const std::string phone = kvs::random_hex(32);
+    ASSERT_EQ(call(Ep::overridePlayer, {{"email", "ragnar@example.com"}}, phone).status, 200);
+    std::string token;
+    for (const auto& e : std::filesystem::directory_iterator(cfg.data_dir / "mail")) {
+        std::ifstream in(e.path());
+        std::string mail((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        auto at = mail.find("token=");
+        if (at != std::string::npos) token = mail.substr(at + 6, 64);
+    }
+    ASSERT_EQ(token.size(), 64u);
+    EXPECT_EQ(get("/Korvandel/Player/confirmLogin.php?token=" + token).status, 200);
+    // The workers write their line after the answer: only a stopped server has said everything.
+    server.reset();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("POST /Korvandel/Player/sendVillage1Info.php 200"), std::string::npos) << log;
+    for (const std::string& secret : {d.key, phone, cfg.token, token, std::string("ragnar@example.com")})
+        EXPECT_EQ(log.find(secret), std::string::npos) << secret;
 }

@@ -105,6 +105,16 @@ TEST_F(Villages, StoredLevelMinusTwoBecomesTrainingAndAnEmptyNameKeepsTheOld) {
     EXPECT_EQ(j["name"], "Bjorn");
 }
 
+TEST_F(Villages, GoldBelowZeroIsAVillageNotNonsense) {
+    // A lost defence takes 200 gold for every missing villager, so a real village can owe gold; were
+    // it refused, its client would resend the upload for ever.
+    Device d = device();
+    ASSERT_EQ(upload(d, 1, {{"gold", "-1500"}}).body, R"({"resp":"OK"})");
+    EXPECT_EQ(down(d)["gold"], -1500);
+    clock->advance_s(20);
+    EXPECT_EQ(down(d, 1, -1)["gold"], -1498);
+}
+
 TEST_F(Villages, GoldMineFillsCapsAndIsCollectedOnce) {
     Device d = device();
     ASSERT_EQ(upload(d, 1, {{"gold", "1000"}, {"pop1", "300"}, {"house", "3"}}).status, 200);

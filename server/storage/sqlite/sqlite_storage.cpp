@@ -488,22 +488,30 @@ class SqliteStorage : public Storage {
         return commit;
     }
 
+    // The version is read under the write lock: a second server opening the same file at the same
+    // moment must see the first one's migrations, not run them again.
     static void migrate(Conn& c) {
-        Stmt v(c, "PRAGMA user_version");
-        int have = v.step() ? static_cast<int>(v.i64(0)) : 0;
-        if (have > static_cast<int>(kMigrations.size()))
-            throw StorageError("the database is newer (schema " + std::to_string(have) +
-                               ") than this server");
-        for (int n = have; n < static_cast<int>(kMigrations.size()); ++n) {
-            c.exec("BEGIN IMMEDIATE");
-            try {
+        c.exec("BEGIN IMMEDIATE");
+        try {
+            int have = 0;
+            {
+                Stmt v(c, "PRAGMA user_version");
+                have = v.step() ? static_cast<int>(v.i64(0)) : 0;
+            }
+            if (have > static_cast<int>(kMigrations.size()))
+                throw StorageError("the database is newer (schema " + std::to_string(have) +
+                                   ") than this server");
+            for (int n = have; n < static_cast<int>(kMigrations.size()); ++n) {
                 c.exec(kMigrations[static_cast<std::size_t>(n)]);
                 c.exec(("PRAGMA user_version = " + std::to_string(n + 1)).c_str());
-                c.exec("COMMIT");
-            } catch (...) {
-                c.exec("ROLLBACK");
-                throw;
             }
+            c.exec("COMMIT");
+        } catch (...) {
+            try {
+                c.exec("ROLLBACK");
+            } catch (...) {
+            }
+            throw;
         }
     }
 
