@@ -1,18 +1,18 @@
 // korvandel: the game. Plays in a window, or runs headless for tests and tools, or saves one frame as a PNG.
 #include <CLI/CLI.hpp>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <random>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/game_entry.hpp"
 #include "engine/core/game.hpp"
+#include "engine/core/seeded_random.hpp"
+#include "engine/core/text_parse.hpp"
 #include "engine/headless/headless_backend.hpp"
 #include "engine/headless/runner.hpp"
 #include "engine/net/curl_transport.hpp"
@@ -26,7 +26,6 @@
 #include "engine/services/ini_file.hpp"
 #include "engine/services/notifications.hpp"
 #include "engine/services/os.hpp"
-#include "engine/services/random.hpp"
 #include "engine/services/share.hpp"
 
 namespace {
@@ -47,15 +46,6 @@ struct Flags {
 int start_error(const std::string& what) {
     std::fprintf(stderr, "korvandel: %s\n", what.c_str());
     return kStartError;
-}
-
-bool read_text_file(const std::string& path, std::string* out) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    *out = ss.str();
-    return true;
 }
 
 }  // namespace
@@ -95,7 +85,7 @@ int main(int argc, char** argv) {
     std::vector<eng::ScriptCommand> script;
     if (!fl.script.empty()) {
         std::string text, err;
-        if (!read_text_file(fl.script, &text)) return start_error("cannot read the script " + fl.script);
+        if (!eng::read_text_file(fl.script, &text)) return start_error("cannot read the script " + fl.script);
         if (!eng::parse_script(text, &script, &err)) return start_error(fl.script + ": " + err);
     }
 

@@ -1,7 +1,6 @@
 #include "battle/en_arch.hpp"
 
 #include "battle/battle_common.hpp"
-#include "battle/spearman.hpp"
 #include "core/assets_ids.hpp"
 #include "core/game_state.hpp"
 #include "core/sounds.hpp"
@@ -13,8 +12,7 @@ const DeathRule kArcherDeath{"spr_en_arch_dealth", 20, 2, -1, 0, -1, 0};
 
 void archer_dies(EnemyForm& a, bool release) {
     a.game().change<obj_en_arch_dealth>(&a);
-    if (!release) return;
-    if (auto* s = a.game().nearest<obj_spearman_attack>(a.x, a.y)) s->finish = 1;
+    if (release) release_nearest_spearman(a);
 }
 }  // namespace
 

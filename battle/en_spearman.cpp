@@ -1,7 +1,6 @@
 #include "battle/en_spearman.hpp"
 
 #include "battle/obj_controller.hpp"
-#include "battle/spearman.hpp"
 #include "core/assets_ids.hpp"
 #include "core/game_state.hpp"
 #include "core/sounds.hpp"
@@ -88,7 +87,7 @@ void obj_en_spearman_dealth::on_create() {
     EnemyDeath::on_create();
     image_xscale = -1;
     // Whatever killed him, the spearman who fought him is free.
-    if (auto* s = game().nearest<obj_spearman_attack>(x, y)) s->finish = 1;
+    release_nearest_spearman(*this);
 }
 
 const DeathRule& obj_en_spearman_dealth::death() const {

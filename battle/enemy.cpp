@@ -62,8 +62,7 @@ void EnemyWalker::stop(bool by_wall) {
 void EnemyWalker::on_begin_step() {
     if (!arrow_killed) return;
     die();
-    // The spearman who held it is free again.
-    if (auto* s = game().nearest<obj_spearman_attack>(x, y)) s->finish = 1;
+    release_nearest_spearman(*this);
 }
 
 void EnemyWalker::on_step() {
@@ -131,6 +130,10 @@ void kill_nearest(const eng::Instance& from) {
     if (T* t = from.game().nearest<T>(from.x, from.y)) from.game().change<obj_spearman_dealth>(t);
 }
 }  // namespace
+
+void release_nearest_spearman(const eng::Instance& fallen) {
+    if (auto* s = fallen.game().nearest<obj_spearman_attack>(fallen.x, fallen.y)) s->finish = 1;
+}
 
 void ground_strike(const eng::Instance& striker) {
     eng::Game& g = striker.game();

@@ -83,6 +83,9 @@ class EnemyStrike : public EnemyForm {
     bool done_ = false;
 };
 
+// A unit fell where it stood: the fighting spearman nearest to it is free again (none: nothing happens).
+void release_nearest_spearman(const eng::Instance& fallen);
+
 // Rule of the ground kinds' strike: the wall, a standing spearman or a fighting one, by outline distance.
 void ground_strike(const eng::Instance& striker);
 

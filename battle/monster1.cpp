@@ -39,9 +39,16 @@ const WalkerRule& obj_monster1_walking::rule() const {
 
 void obj_monster1_walking::on_begin_step() {
     if (striker_ != 0) {
-        if (auto* a = dynamic_cast<obj_monster1_attack*>(game().find(striker_))) a->hp = hp;
-        destroy();
-        return;
+        auto* a = dynamic_cast<obj_monster1_attack*>(game().find(striker_));
+        if (arrow_killed) {
+            // Shot down in its last frame: it dies, and its strike never comes.
+            if (a) a->destroy();
+            striker_ = 0;
+        } else {
+            if (a) a->hp = hp;
+            destroy();
+            return;
+        }
     }
     EnemyWalker::on_begin_step();
 }

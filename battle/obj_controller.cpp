@@ -1,7 +1,5 @@
 #include "battle/obj_controller.hpp"
 
-#include <cstdlib>
-
 #include "battle/battle_result.hpp"
 #include "battle/hero.hpp"
 #include "battle/obj_next.hpp"
@@ -16,6 +14,7 @@
 #include "core/sounds.hpp"
 #include "engine/core/draw.hpp"
 #include "engine/core/game.hpp"
+#include "protocol/json.hpp"
 
 namespace kv {
 
@@ -24,14 +23,10 @@ bool rainy_level(int lvl) {
     return lvl == 2 || lvl == 4 || lvl == 6 || lvl == 9 || lvl == 12 || lvl == 14 || lvl == 18;
 }
 
-// The reply as a whole number; anything else is no number at all.
+// The reply read as a whole number; a trailing line break is forgiven.
 bool reply_is_minus_one(const std::string& text) {
-    const char* s = text.c_str();
-    char* end = nullptr;
-    long v = std::strtol(s, &end, 10);
-    if (end == s) return false;
-    while (*end == ' ' || *end == '\n' || *end == '\r' || *end == '\t') ++end;
-    return *end == 0 && v == -1;
+    size_t end = text.find_last_not_of(" \t\r\n");
+    return proto::parse_whole(text.substr(0, end == std::string::npos ? 0 : end + 1)) == -1;
 }
 }  // namespace
 
@@ -106,7 +101,13 @@ void obj_controller::watch() {
         // Lost in the same frame as the last enemy went (an escape does both): only the defeat.
         return;
     }
+    if (s.hero_health <= 0) {
+        // The dying hero brings the defeat screen; an enemy counted after his fall must not win the battle.
+        finish = 0;
+        return;
+    }
     if (s.en_left <= 0 && s.population >= 0) {
+        won_ = true;
         if (s.BattleID > 0) {
             g.create<obj_waiting>(g.room_width() / 2.0, g.room_height() / 2.0 - 50);
             set_timer(kResultTimer, 1);
@@ -168,7 +169,8 @@ void obj_controller::close_battle() {
 }
 
 void obj_controller::hero_death() {
-    if (gs().hero_health > 0) return;
+    // Once the battle is won an arrow still in flight no longer fells the hero.
+    if (gs().hero_health > 0 || won_) return;
     eng::Game& g = game();
     for (obj_archer* a : g.all<obj_archer>()) {
         g.create<obj_pl_death>(a->x, a->y);

@@ -57,6 +57,7 @@ class obj_controller : public eng::Instance {
     void watch();
     void close_battle();
     void hero_death();
+    bool won_ = false;
     bool cursor_shown_ = false;
     double cursor_frame_ = 0;
 };

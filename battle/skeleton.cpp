@@ -86,7 +86,7 @@ void obj_skeleton_create::on_create() {
     sprite_index = spr("spr_skeleton_create");
     image_index = 0;
     image_speed = 0.2;
-    hp = (3 + village_v()) * kHp;
+    hp = obj_skeleton_walking::full_hp();
 }
 
 void obj_skeleton_create::on_begin_step() {

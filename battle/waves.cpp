@@ -1,7 +1,7 @@
 #include "battle/waves.hpp"
 
 #include <cstdio>
-#include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "battle/eagle.hpp"
@@ -12,6 +12,8 @@
 #include "battle/skeleton.hpp"
 #include "core/game_state.hpp"
 #include "engine/core/game.hpp"
+#include "engine/core/text_parse.hpp"
+#include "protocol/json.hpp"
 
 namespace kv {
 
@@ -36,11 +38,6 @@ bool kind_from(const std::string& s, EnemyKind* k) {
     return false;
 }
 
-std::string trim(const std::string& s) {
-    size_t a = s.find_first_not_of(" \t\r"), b = s.find_last_not_of(" \t\r");
-    return a == std::string::npos ? "" : s.substr(a, b - a + 1);
-}
-
 std::vector<std::string> split(const std::string& s, char c) {
     std::vector<std::string> out;
     std::string cur;
@@ -56,21 +53,10 @@ std::vector<std::string> split(const std::string& s, char c) {
     return out;
 }
 
-std::vector<std::string> words(const std::string& s) {
-    std::istringstream in(s);
-    std::vector<std::string> out;
-    for (std::string w; in >> w;) out.push_back(w);
-    return out;
-}
-
 bool whole(const std::string& s, int* v) {
-    if (s.empty()) return false;
-    size_t i = s[0] == '-' ? 1 : 0;
-    if (i == s.size()) return false;
-    for (size_t j = i; j < s.size(); ++j)
-        if (s[j] < '0' || s[j] > '9') return false;
-    if (s.size() > 9) return false;
-    *v = std::stoi(s);
+    std::optional<long long> n = proto::parse_whole(s);
+    if (!n || *n < -1000000 || *n > 1000000) return false;
+    *v = int(*n);
     return true;
 }
 
@@ -102,16 +88,16 @@ struct Parser {
 
     // One step, appended to out (a group or a multiplied spawn adds several).
     bool step(std::string text, std::vector<WaveStep>* out) {
-        text = trim(text);
+        text = eng::trim(text);
         WaveStep::Branch branch = WaveStep::Branch::All;
         if (text.rfind("main:", 0) == 0) {
             branch = WaveStep::Branch::Main;
-            text = trim(text.substr(5));
+            text = eng::trim(text.substr(5));
         } else if (text.rfind("colony:", 0) == 0) {
             branch = WaveStep::Branch::Colony;
-            text = trim(text.substr(7));
+            text = eng::trim(text.substr(7));
         }
-        std::vector<std::string> w = words(text);
+        std::vector<std::string> w = eng::split_words(text);
         if (w.empty()) return fail("empty step");
         if (w[0] == "kingarcher") {
             WaveStep st;
@@ -168,9 +154,9 @@ struct Parser {
     }
 
     bool line(const std::string& raw) {
-        std::string text = trim(raw);
+        std::string text = eng::trim(raw);
         if (text.empty() || text[0] == '#') return true;
-        std::vector<std::string> w = words(text);
+        std::vector<std::string> w = eng::split_words(text);
         if (w[0] == "point") {
             int xv = 0, yv = 0;
             if (w.size() != 4 || !whole(w[2], &xv) || !whole(w[3], &yv)) return fail("point takes NAME X Y");
@@ -204,16 +190,16 @@ struct Parser {
         int repeat = 1, after = -1;
         std::string rest = text;
         for (;;) {
-            std::vector<std::string> head = words(rest);
+            std::vector<std::string> head = eng::split_words(rest);
             if (head.empty()) return fail("a moment without steps");
             const std::string& h = head[0];
             if (h.size() > 1 && h[0] == 'x' && whole(h.substr(1), &repeat) && repeat >= 1) {
-                rest = trim(rest.substr(rest.find(h) + h.size()));
+                rest = eng::trim(rest.substr(rest.find(h) + h.size()));
                 continue;
             }
             if (h.size() > 1 && h[0] == '+') {
                 if (!whole(h.substr(1), &after) || after < 1) return fail("bad spacing \"" + h + "\"");
-                rest = trim(rest.substr(rest.find(h) + h.size()));
+                rest = eng::trim(rest.substr(rest.find(h) + h.size()));
                 continue;
             }
             break;
@@ -287,16 +273,14 @@ bool parse_waves(const std::string& text, WaveTable* out, std::string* error) {
 
 bool load_waves(const std::string& content_dir, std::string* error) {
     std::string path = content_dir + "/waves.txt";
-    std::ifstream f(path);
-    if (!f) {
+    std::string text;
+    if (!eng::read_text_file(path, &text)) {
         if (error) *error = path + ": cannot be read";
         return false;
     }
-    std::stringstream ss;
-    ss << f.rdbuf();
     WaveTable t;
     std::string why;
-    if (!parse_waves(ss.str(), &t, &why)) {
+    if (!parse_waves(text, &t, &why)) {
         if (error) *error = path + ": " + why;
         return false;
     }

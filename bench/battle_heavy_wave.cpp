@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include "battle/eagle.hpp"
 #include "battle/enemy.hpp"
 #include "battle/hero.hpp"
 #include "battle/obj_arrow.hpp"
@@ -48,7 +49,8 @@ void BM_HeavyWave(benchmark::State& state) {
         }
         w.game().run_frame();
         ++frames;
-        enemies += w.game().count<EnemyForm>();
+        // Eagles carry no hit points but are on the field all the same.
+        enemies += w.game().count<EnemyForm>() + w.game().count<obj_eagle>();
         arrows += w.game().count<obj_arrow>();
         // The wave thins out as it is shot down; put it back whole now and then.
         if (frames % 200 == 0) {

@@ -1,7 +1,8 @@
 #include "core/client_config.hpp"
 
-#include <fstream>
 #include <sstream>
+
+#include "engine/core/text_parse.hpp"
 
 namespace kv {
 
@@ -9,15 +10,6 @@ ClientConfig& cfg() {
     static ClientConfig c;
     return c;
 }
-
-namespace {
-std::string trim(const std::string& s) {
-    std::size_t a = s.find_first_not_of(" \t\r\n");
-    if (a == std::string::npos) return "";
-    std::size_t b = s.find_last_not_of(" \t\r\n");
-    return s.substr(a, b - a + 1);
-}
-}  // namespace
 
 bool is_web_address(const std::string& url) {
     std::string rest;
@@ -49,11 +41,11 @@ bool parse_client_config(const std::string& text, ClientConfig& out, std::string
     };
     while (std::getline(in, line)) {
         ++number;
-        std::string t = trim(line);
+        std::string t = eng::trim(line);
         if (t.empty() || t[0] == '#' || t[0] == ';' || t[0] == '[') continue;
         std::size_t eq = t.find('=');
         if (eq == std::string::npos) return fail("expected key = value");
-        std::string key = trim(t.substr(0, eq)), value = trim(t.substr(eq + 1));
+        std::string key = eng::trim(t.substr(0, eq)), value = eng::trim(t.substr(eq + 1));
         std::string* addr = nullptr;
         if (key == "request_token") {
             if (value.empty()) return fail("empty request_token");
@@ -85,15 +77,13 @@ bool parse_client_config(const std::string& text, ClientConfig& out, std::string
 }
 
 bool load_client_config(const std::string& path, std::string* error) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
+    std::string text;
+    if (!eng::read_text_file(path, &text)) {
         if (error) *error = "cannot read " + path;
         return false;
     }
-    std::stringstream ss;
-    ss << f.rdbuf();
     std::string why;
-    if (!parse_client_config(ss.str(), cfg(), &why)) {
+    if (!parse_client_config(text, cfg(), &why)) {
         if (error) *error = path + ": " + why;
         return false;
     }

@@ -3,11 +3,11 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <vector>
 
+#include "engine/core/text_parse.hpp"
 #include "protocol/json.hpp"
 
 namespace kv {
@@ -31,13 +31,6 @@ Loaded& loaded() {
     return l;
 }
 
-std::string trim(const std::string& s) {
-    size_t a = s.find_first_not_of(" \t\r");
-    if (a == std::string::npos) return "";
-    size_t b = s.find_last_not_of(" \t\r");
-    return s.substr(a, b - a + 1);
-}
-
 bool fail(std::string* error, const std::string& file, int line, const std::string& why) {
     if (error) *error = file + ":" + std::to_string(line) + ": " + why;
     return false;
@@ -55,16 +48,16 @@ bool parse_entries(const std::string& text, const std::string& file, const char*
     int line = 0;
     while (std::getline(in, raw)) {
         ++line;
-        std::string l = trim(raw);
+        std::string l = eng::trim(raw);
         if (l.empty() || l[0] == '#') continue;
         size_t eq = l.find('=');
         if (eq == std::string::npos) return fail(error, file, line, "expected KEY = VALUE");
-        std::string key = trim(l.substr(0, eq));
+        std::string key = eng::trim(l.substr(0, eq));
         auto it = index.find(key);
         if (it == index.end()) return fail(error, file, line, "unknown key '" + key + "'");
         if (seen[it->second]) return fail(error, file, line, "key '" + key + "' given twice");
         std::string why;
-        if (!value_of(trim(l.substr(eq + 1)), out[it->second], why)) return fail(error, file, line, why);
+        if (!value_of(eng::trim(l.substr(eq + 1)), out[it->second], why)) return fail(error, file, line, why);
         seen[it->second] = true;
     }
     for (size_t i = 0; i < N; ++i)
@@ -88,15 +81,6 @@ bool whole_value(const std::string& v, long long& out, std::string& why) {
         return false;
     }
     out = *n;
-    return true;
-}
-
-bool read_file(const std::string& path, std::string* out) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
-    std::ostringstream s;
-    s << f.rdbuf();
-    *out = s.str();
     return true;
 }
 
@@ -124,8 +108,8 @@ void ensure_loaded() {
 bool load_dialog_content(const std::string& content_dir, std::string* error) {
     std::string texts_file = content_dir + "/dialog_texts.txt", prices_file = content_dir + "/prices.txt";
     std::string texts, prices;
-    if (!read_file(texts_file, &texts)) return fail(error, texts_file, 0, "cannot be read");
-    if (!read_file(prices_file, &prices)) return fail(error, prices_file, 0, "cannot be read");
+    if (!eng::read_text_file(texts_file, &texts)) return fail(error, texts_file, 0, "cannot be read");
+    if (!eng::read_text_file(prices_file, &prices)) return fail(error, prices_file, 0, "cannot be read");
     std::array<std::string, kTextCount> t;
     std::array<long long, kPriceCount> p{};
     if (!parse_texts_into(texts, texts_file, t, error) || !parse_prices_into(prices, prices_file, p, error))

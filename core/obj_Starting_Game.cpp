@@ -26,7 +26,10 @@ namespace kv {
 
 std::string start_label(const std::string& email) {
     if (email.size() < 4) return "(As Guest)";
-    return "(" + email.substr(0, 4) + "***@---.com)";
+    std::string label = "(";
+    label += email.substr(0, 4);
+    label += "***@---.com)";
+    return label;
 }
 
 void obj_Starting_Game::on_create() {

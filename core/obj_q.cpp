@@ -107,6 +107,28 @@ void dialog_line(double px, double py, const std::string& text, double scale, en
     eng::draw_text_ext(px, py, text, scale, scale, 0);
 }
 
+void open_yes_cancel_prompt(eng::Instance& prompt, double top, double button_dx, double button_dy) {
+    remove_every<obj_yes>();
+    remove_every<obj_cancel>();
+    remove_every<obj_q>();
+    prompt.depth = obj_q::kDepth;
+    prompt.x = eng::game().room_width() / 2.0;
+    prompt.y = top;
+    eng::game().create<obj_cancel>(prompt.x - button_dx, prompt.y + button_dy);
+    eng::game().create<obj_yes>(prompt.x + button_dx, prompt.y + button_dy);
+}
+
+void draw_prompt_panel(double x, double y1, double y2, double text_y, const std::string& text) {
+    eng::draw_set_alpha(1);
+    eng::draw_roundrect_shaded(x - 250, y1, x + 250, y2, eng::c_aqua, eng::c_blue);
+    eng::draw_set_font(font(kGameFont));
+    eng::draw_set_halign(eng::HAlign::Left);
+    eng::draw_set_valign(eng::VAlign::Top);
+    eng::draw_set_colour(eng::c_black);
+    eng::draw_text_ext(x - 230, text_y, text, 1.2, 1.2, 0);
+    eng::draw_set_colour(eng::c_white);
+}
+
 void draw_button_label(const eng::Instance& button, const char* label) {
     button.draw_self();
     eng::draw_set_alpha(1);

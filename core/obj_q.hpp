@@ -64,6 +64,12 @@ void dialog_line(double px, double py, const std::string& text, double scale, en
 // The word on CANCEL or YES, drawn over the button's image.
 void draw_button_label(const eng::Instance& button, const char* label);
 
+// The leave and update prompts: the question dialog and any YES and CANCEL go, the prompt stands at the
+// room's middle at top, CANCEL button_dx to its left and YES to its right, button_dy below.
+void open_yes_cancel_prompt(eng::Instance& prompt, double top, double button_dx, double button_dy);
+// Their panel, 500 wide around x from y1 to y2, with the text hung at text_y.
+void draw_prompt_panel(double x, double y1, double y2, double text_y, const std::string& text);
+
 // Destroys every live instance of T.
 template <class T>
 void remove_every() {

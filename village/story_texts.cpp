@@ -1,10 +1,11 @@
 #include "village/story_texts.hpp"
 
 #include <cstdio>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <vector>
+
+#include "engine/core/text_parse.hpp"
 
 namespace kv {
 
@@ -13,21 +14,6 @@ namespace {
 constexpr const char* kStoryFile = "story_texts.txt";
 constexpr const char* kTaskFile = "task_texts.txt";
 constexpr int kTaskListLines = 2 + StoryTexts::kTasks;
-
-std::string trim(const std::string& s) {
-    std::size_t a = s.find_first_not_of(" \t\r\n");
-    if (a == std::string::npos) return "";
-    std::size_t b = s.find_last_not_of(" \t\r\n");
-    return s.substr(a, b - a + 1);
-}
-
-std::vector<std::string> words(const std::string& s) {
-    std::vector<std::string> out;
-    std::istringstream in(s);
-    std::string w;
-    while (in >> w) out.push_back(w);
-    return out;
-}
 
 std::optional<int> whole(const std::string& s) {
     if (s.empty()) return std::nullopt;
@@ -65,12 +51,12 @@ bool read_sections(const std::string& text, const std::string& file, std::vector
     };
     while (std::getline(in, raw)) {
         ++number;
-        std::string t = trim(raw);
+        std::string t = eng::trim(raw);
         if (t.empty() || t[0] == '#') continue;
         if (t.front() == '[') {
             if (t.back() != ']') return fail("a header ends in ]");
             Section s;
-            s.head = words(t.substr(1, t.size() - 2));
+            s.head = eng::split_words(t.substr(1, t.size() - 2));
             s.at = number;
             if (s.head.empty()) return fail("empty header");
             out.push_back(std::move(s));
@@ -198,15 +184,6 @@ bool parse_tasks(const std::string& text, StoryTexts& out, std::string* error) {
     return true;
 }
 
-bool read_file(const std::string& path, std::string* out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    *out = ss.str();
-    return true;
-}
-
 StoryTexts& texts() {
     static StoryTexts t;
     return t;
@@ -238,7 +215,7 @@ bool load_story_texts(const std::string& content_dir, std::string* error) {
     std::string story, tasks;
     for (auto [name, into] : {std::pair{kStoryFile, &story}, std::pair{kTaskFile, &tasks}}) {
         std::string path = content_dir + "/" + name;
-        if (!read_file(path, into)) {
+        if (!eng::read_text_file(path, into)) {
             if (error) *error = "cannot read " + path;
             return false;
         }

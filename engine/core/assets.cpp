@@ -1,40 +1,15 @@
 #include "engine/core/assets.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
-#include <cmath>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
+
+#include "engine/core/text_parse.hpp"
 
 namespace eng {
 
 namespace {
-
-std::vector<std::string> split_ws(const std::string& line) {
-    std::vector<std::string> out;
-    std::istringstream in(line);
-    std::string w;
-    while (in >> w) out.push_back(w);
-    return out;
-}
-
-bool parse_int(const std::string& s, int* out) {
-    auto r = std::from_chars(s.data(), s.data() + s.size(), *out);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size();
-}
-
-bool parse_num(const std::string& s, double* out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    double v = std::strtod(s.c_str(), &end);
-    if (errno != 0 || end != s.c_str() + s.size() || !std::isfinite(v)) return false;
-    *out = v;
-    return true;
-}
 
 bool parse_colour(std::string s, Colour* out) {
     if (!s.empty() && s[0] == '#') s.erase(0, 1);
@@ -64,7 +39,7 @@ bool each_line(const std::string& text, const std::string& file, std::string* er
     while (std::getline(in, line)) {
         ++n;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        auto words = split_ws(line);
+        auto words = split_words(line);
         // A word starting with '#' starts a comment to the end of the line.
         auto hash =
             std::find_if(words.begin(), words.end(), [](const std::string& w) { return w[0] == '#'; });
@@ -76,15 +51,6 @@ bool each_line(const std::string& text, const std::string& file, std::string* er
             return false;
         }
     }
-    return true;
-}
-
-bool read_file(const std::filesystem::path& p, std::string* out) {
-    std::ifstream f(p, std::ios::binary);
-    if (!f) return false;
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    *out = ss.str();
     return true;
 }
 
@@ -101,7 +67,8 @@ bool Assets::load_sprites(const std::string& text, const std::string& file, std:
         if (!parse_int(w[1], &s.frames) || s.frames < 1) return *why = "bad frame count", false;
         if (!parse_int(w[2], &s.width) || !parse_int(w[3], &s.height) || s.width < 0 || s.height < 0)
             return *why = "bad size", false;
-        if (!parse_num(w[4], &s.origin_x) || !parse_num(w[5], &s.origin_y)) return *why = "bad origin", false;
+        if (!parse_real(w[4], &s.origin_x) || !parse_real(w[5], &s.origin_y))
+            return *why = "bad origin", false;
         s.box = Rect{0, 0, double(s.width), double(s.height)};
         for (size_t i = 6; i < w.size(); ++i) {
             const std::string& opt = w[i];
@@ -115,7 +82,7 @@ bool Assets::load_sprites(const std::string& text, const std::string& file, std:
                 double b[4];
                 if (parts.size() != 4) return *why = "bad box (X,Y,W,H)", false;
                 for (int k = 0; k < 4; ++k)
-                    if (!parse_num(parts[k], &b[k])) return *why = "bad box (X,Y,W,H)", false;
+                    if (!parse_real(parts[k], &b[k])) return *why = "bad box (X,Y,W,H)", false;
                 if (b[2] < 0 || b[3] < 0) return *why = "bad box (X,Y,W,H)", false;
                 s.box = Rect{b[0], b[1], b[2], b[3]};
             } else if (key == "file") {
@@ -211,7 +178,7 @@ bool Assets::load(const std::string& content_dir, std::string* error) {
                 continue;
             std::string path = (fs::path(content_dir) / n).string();
             std::string text;
-            if (!read_file(path, &text)) {
+            if (!read_text_file(path, &text)) {
                 if (error) *error = path + ": cannot be read";
                 return false;
             }

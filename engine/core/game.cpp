@@ -4,32 +4,13 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/core/seeded_random.hpp"
+
 namespace eng {
 
 namespace {
 
 Game* g_current = nullptr;
-
-// Stands in when the caller gave no random source (engine tests); seeded so runs repeat.
-class OwnRandom : public Random {
-  public:
-    double real(double hi) override { return hi * double(next() >> 11) * (1.0 / 9007199254740992.0); }
-    int whole(int lo, int hi) override {
-        if (hi < lo) std::swap(lo, hi);
-        return lo + int(next() % std::uint64_t(std::int64_t(hi) - lo + 1));
-    }
-    void seed(std::uint64_t s) override { state_ = s ? s : 0x9E3779B97F4A7C15ull; }
-
-  private:
-    std::uint64_t next() {
-        // xorshift64*: small, fast and good enough for sparks and smoke
-        state_ ^= state_ >> 12;
-        state_ ^= state_ << 25;
-        state_ ^= state_ >> 27;
-        return state_ * 2685821657736338717ull;
-    }
-    std::uint64_t state_ = 0x9E3779B97F4A7C15ull;
-};
 
 bool has(const std::vector<Key>& v, Key k) {
     return std::find(v.begin(), v.end(), k) != v.end();
@@ -70,7 +51,8 @@ Game::~Game() {
 
 Random& Game::random() {
     if (services_.random) return *services_.random;
-    if (!own_random_) own_random_ = std::make_unique<OwnRandom>();
+    // Stands in when the caller gave no random source (engine tests); seeded so runs repeat.
+    if (!own_random_) own_random_ = std::make_unique<SeededRandom>();
     return *own_random_;
 }
 

@@ -1,36 +1,15 @@
 #include "engine/headless/runner.hpp"
 
-#include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <sstream>
 #include <thread>
 
 #include "engine/core/game.hpp"
+#include "engine/core/text_parse.hpp"
 
 namespace eng {
-
-namespace {
-
-bool parse_frame(const std::string& s, long long* out) {
-    auto r = std::from_chars(s.data(), s.data() + s.size(), *out);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size();
-}
-
-bool parse_coord(const std::string& s, double* out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    double v = std::strtod(s.c_str(), &end);
-    if (errno != 0 || end != s.c_str() + s.size() || !std::isfinite(v)) return false;
-    *out = v;
-    return true;
-}
-
-}  // namespace
 
 bool parse_script(const std::string& text, std::vector<ScriptCommand>* out, std::string* error) {
     std::istringstream in(text);
@@ -50,8 +29,7 @@ bool parse_script(const std::string& text, std::vector<ScriptCommand>* out, std:
         std::string frame_word, verb;
         words >> frame_word >> verb;
         ScriptCommand c;
-        if (!parse_frame(frame_word, &c.frame) || c.frame < 0)
-            return fail("the frame must be a whole number");
+        if (!parse_int(frame_word, &c.frame) || c.frame < 0) return fail("the frame must be a whole number");
         if (verb == "answer") {
             c.kind = ScriptCommand::Kind::Answer;
             // The answer is the rest of the line, inner spaces kept.
@@ -68,7 +46,7 @@ bool parse_script(const std::string& text, std::vector<ScriptCommand>* out, std:
             c.kind = verb == "press"     ? ScriptCommand::Kind::Press
                      : verb == "release" ? ScriptCommand::Kind::Release
                                          : ScriptCommand::Kind::Tap;
-            if (args.size() != 2 || !parse_coord(args[0], &c.x) || !parse_coord(args[1], &c.y))
+            if (args.size() != 2 || !parse_real(args[0], &c.x) || !parse_real(args[1], &c.y))
                 return fail("expected F " + verb + " X Y");
         } else if (verb == "key") {
             c.kind = ScriptCommand::Kind::Key;

@@ -27,9 +27,19 @@ std::vector<const DrawCmd*> TestWorld::texts() const {
 }
 
 bool TestWorld::shows_text(const std::string& text) const {
+    return this->text(text) != nullptr;
+}
+
+const DrawCmd* TestWorld::text(const std::string& text) const {
     for (const DrawCmd* c : texts())
-        if (c->text == text) return true;
-    return false;
+        if (c->text == text) return c;
+    return nullptr;
+}
+
+const DrawCmd* TestWorld::text_at(double x, double y) const {
+    for (const DrawCmd* c : texts())
+        if (c->x == x && c->y == y) return c;
+    return nullptr;
 }
 
 bool TestWorld::shows_text_containing(const std::string& part) const {

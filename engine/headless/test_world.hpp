@@ -2,12 +2,44 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/game.hpp"
 #include "engine/headless/headless_backend.hpp"
 
 namespace eng {
+
+template <class S, class... Interfaces>
+inline constexpr bool implements_any = (std::is_base_of_v<Interfaces, S> || ...);
+
+// Puts a service in the slot of every service interface it implements, so a fixture wires its fakes by
+// naming them.
+template <class S>
+void plug(Services& s, S& v) {
+    static_assert(implements_any<S, Transport, Clock, Os, Random, Dialogs, Browser, Share, Notifications,
+                                 Platform, Files, Settings>,
+                  "not a service");
+    if constexpr (std::is_base_of_v<Transport, S>) s.http = &v;
+    if constexpr (std::is_base_of_v<Clock, S>) s.clock = &v;
+    if constexpr (std::is_base_of_v<Os, S>) s.os = &v;
+    if constexpr (std::is_base_of_v<Random, S>) s.random = &v;
+    if constexpr (std::is_base_of_v<Dialogs, S>) s.dialogs = &v;
+    if constexpr (std::is_base_of_v<Browser, S>) s.browser = &v;
+    if constexpr (std::is_base_of_v<Share, S>) s.share = &v;
+    if constexpr (std::is_base_of_v<Notifications, S>) s.notifications = &v;
+    if constexpr (std::is_base_of_v<Platform, S>) s.platform = &v;
+    if constexpr (std::is_base_of_v<Files, S>) s.files = &v;
+    if constexpr (std::is_base_of_v<Settings, S>) s.settings = &v;
+}
+
+// Each given service in the slot of the interface it implements; the others stay empty.
+template <class... S>
+Services services_of(S&... parts) {
+    Services s;
+    (plug(s, parts), ...);
+    return s;
+}
 
 class TestWorld {
   public:
@@ -45,6 +77,8 @@ class TestWorld {
     std::vector<const DrawCmd*> texts() const;       // every text command, drawing order
     bool shows_text(const std::string& text) const;  // a text command exactly this
     bool shows_text_containing(const std::string& part) const;
+    const DrawCmd* text(const std::string& text) const;  // the first text command exactly this, or null
+    const DrawCmd* text_at(double x, double y) const;    // the first text command drawn at that point
     std::vector<const DrawCmd*> sprites(const std::string& name) const;  // that sprite's commands
     int sprite(const std::string& name) const { return game_.assets().sprite(name); }
 

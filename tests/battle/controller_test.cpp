@@ -7,6 +7,7 @@
 #include "battle/obj_pl_death.hpp"
 #include "battle/obj_restart.hpp"
 #include "battle/obj_target_training.hpp"
+#include "battle/skeleton.hpp"
 #include "battle_world.hpp"
 #include "core/obj_send_and_save.hpp"
 #include "core/obj_waiting.hpp"
@@ -154,6 +155,37 @@ TEST(Controller, TheHerosDeathShowsOneDefeatScreen) {
         EXPECT_EQ(gs().military_points, 0);
         EXPECT_FALSE(w.game().exists<obj_restart>());
     }
+}
+
+TEST(Controller, AFallenHeroLosesEvenWhenTheLastEnemyIsCountedAfterHim) {
+    BattleWorld w;
+    w.quiet_fight();
+    gs().lvl = 4;
+    gs().en_left = 1;
+    w.game().create<obj_skeleton_dealth>(400, 300);
+    gs().hero_health = 0;
+    w.run(60);
+    EXPECT_EQ(gs().en_left, 0);
+    EXPECT_EQ(gs().lvl, 4);
+    EXPECT_FALSE(w.game().exists<obj_next>());
+    EXPECT_EQ(w.http.count_to("sendVillage"), 0);
+    EXPECT_EQ(w.game().count<obj_restart>(), 1);
+}
+
+TEST(Controller, AWonBattleKeepsItsHeroAndAlsoWinsBelowZero) {
+    BattleWorld w;
+    w.quiet_fight();
+    // A killed King's Skeletons count beyond the level's number.
+    gs().en_left = -4;
+    w.run(1);
+    EXPECT_EQ(gs().lvl, 1);
+    // An enemy arrow still in flight no longer fells him.
+    gs().hero_health = 0;
+    w.run(2);
+    EXPECT_TRUE(w.game().exists<obj_next>());
+    EXPECT_FALSE(w.game().exists<obj_pl_death>());
+    w.run(60);
+    EXPECT_FALSE(w.game().exists<obj_restart>());
 }
 
 class Defence : public ::testing::Test {

@@ -207,6 +207,29 @@ TEST(Enemies, UnitsStackedAtTheWallKeepTheirOwnHitPointsThroughEveryChange) {
     stacked_keep_their_own<obj_en_spearman_walking>(700, 300);
 }
 
+TEST(Enemies, AnArmaddonShotDownAsItBeginsToStrikeDiesWithoutTheStrike) {
+    BattleWorld w;
+    w.quiet_fight();
+    auto* wall = w.game().create<obj_wall>(180, 310);
+    auto* m = w.game().create<obj_monster1_walking>(225, 330);
+    m->hp = 300;
+    ASSERT_TRUE(w.world.run_until([&] { return m->wall == 1; }, 200));
+    // Its countdown runs out next frame; the walker stands that frame beside its striking form, and an
+    // arrow takes it there.
+    m->set_timer(EnemyWalker::kTimerStrike, 1);
+    arrow_at(w, m->x, m->y - 20);
+    w.run(1);
+    ASSERT_TRUE(w.game().exists<obj_monster1_attack>());
+    ASSERT_TRUE(m->alive());
+    EXPECT_LE(m->hp, 0);
+    w.run(1);
+    EXPECT_FALSE(w.game().exists<obj_monster1_attack>());
+    EXPECT_FALSE(w.game().exists<obj_monster1_walking>());
+    EXPECT_TRUE(w.game().exists<obj_monster1_dealth>());
+    w.run(60);
+    EXPECT_EQ(wall->hp, 20);
+}
+
 struct StrikeCase {
     const char* what;
     bool wall;

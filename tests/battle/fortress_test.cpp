@@ -22,12 +22,6 @@ namespace {
 using namespace kv;
 using kvtest::BattleWorld;
 
-const eng::DrawCmd* text_at(BattleWorld& w, double x, double y) {
-    for (const eng::DrawCmd* c : w.world.texts())
-        if (c->x == x && c->y == y) return c;
-    return nullptr;
-}
-
 TEST(Fortress, SetsUpThePreparation) {
     BattleWorld w;
     gs().hero_health = 12;
@@ -44,7 +38,7 @@ TEST(Fortress, SetsUpThePreparation) {
     EXPECT_EQ(w.game().first<objTower>()->x, 145);
     EXPECT_EQ(w.game().first<objTower>()->y, 405);
     EXPECT_EQ(w.sounding(snd_field_music), 2);
-    EXPECT_EQ(w.platform.reward_loads, 1);
+    EXPECT_EQ(w.platform.count("ad_load_rewarded"), 1);
 }
 
 TEST(Fortress, ThrowsSpearmenOntoTheSlotsInOrderWhileTheyLast) {
@@ -55,7 +49,7 @@ TEST(Fortress, ThrowsSpearmenOntoTheSlotsInOrderWhileTheyLast) {
     for (int i = 0; i < 4; ++i) {
         w.world.tap(65, 300);
         w.run(2);
-        shown.push_back(text_at(w, 45, 245)->text);
+        shown.push_back(w.text_at(45, 245)->text);
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"2", "1", "0", "0"}));
     auto men = w.game().all<obj_spearman_walking>();
@@ -196,7 +190,7 @@ TEST(Fortress, AfterTheCampaignOnlyAPendingDefenceCanBeFought) {
         EXPECT_FALSE(w.game().exists<obj_fight>());
         EXPECT_FALSE(w.game().exists<obj_drop_pitch>());
         EXPECT_TRUE(w.game().exists<obj_back_from_battle>());
-        EXPECT_EQ(w.platform.reward_loads, 1);  // asked for even so
+        EXPECT_EQ(w.platform.count("ad_load_rewarded"), 1);  // asked for even so
     }
     {
         BattleWorld w;

@@ -162,26 +162,29 @@ LevelRun play_level(int level) {
     }
 }
 
-TEST(Soak, AnAutomaticArcherPlaysEveryLevel) {
-    std::string report;
-    std::vector<int> won;
-    for (int level = 0; level <= 25; ++level) {
-        LevelRun r = play_level(level);
-        const char* what = r.outcome == Outcome::won    ? "won"
-                           : r.outcome == Outcome::lost ? "lost"
-                                                        : "unfinished";
-        char line[160];
-        std::snprintf(line, sizeof line,
-                      "level %2d: %-10s after %5lld frames, %3d arrows, %3d villagers, hero %3.0f\n", level,
-                      what, r.frames, r.arrows, r.population, r.health);
-        report += line;
-        if (r.outcome == Outcome::won) won.push_back(level);
-    }
-    std::printf("%s", report.c_str());
-    RecordProperty("report", report);
+// One test per level, so the levels play side by side under ctest.
+class Soak : public ::testing::TestWithParam<int> {};
+
+TEST_P(Soak, AnAutomaticArcherPlaysTheLevel) {
+    const int level = GetParam();
+    LevelRun r = play_level(level);
+    const char* what = r.outcome == Outcome::won ? "won" : r.outcome == Outcome::lost ? "lost" : "unfinished";
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "level %2d: %-10s after %5lld frames, %3d arrows, %3d villagers, hero %3.0f\n", level, what,
+                  r.frames, r.arrows, r.population, r.health);
+    std::printf("%s", line);
+    RecordProperty("report", line);
     // The levels of Skeletons, rising Skeletons and Armaddons alone are won by the bow.
-    for (int level : {0, 1, 2, 4, 8, 9, 10, 14, 18, 22})
-        EXPECT_NE(std::find(won.begin(), won.end(), level), won.end()) << "level " << level << "\n" << report;
+    const std::vector<int> ground = {0, 1, 2, 4, 8, 9, 10, 14, 18, 22};
+    if (std::find(ground.begin(), ground.end(), level) != ground.end()) {
+        EXPECT_EQ(r.outcome, Outcome::won) << line;
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, Soak, ::testing::Range(0, 26),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             return "Level" + std::to_string(i.param);
+                         });
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST(Victory, TheExperiencePanelAddsByBracketAndPromotesAtTheLimit) {
         SCOPED_TRACE(c.before);
         EXPECT_EQ(gs().experience, c.after);
         EXPECT_EQ(gs().recruit_spearman, c.promotion ? 11 : 10);
-        EXPECT_EQ(std::stod(w.settings.values["Experience"]), c.after);
+        EXPECT_EQ(std::stod(w.setting("Experience")), c.after);
         // The one upload carries the new soldier along with the win.
         const eng::FakeRequest* up = w.http.last_to("sendVillage1Info.php");
         ASSERT_NE(up, nullptr);

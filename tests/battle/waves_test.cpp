@@ -71,7 +71,7 @@ TEST(Waves, KingsStayOrAreSentAwayByLevel) {
     for (const Case& c : cases) {
         for (bool main : {true, false}) {
             BattleWorld w;
-            gs().village = main ? "" : "2";
+            gs().village.assign(main ? 0 : 1, '2');  // g++ 12 warns falsely on assigning the ternary literal
             gs().kingarcher = 5;
             Field f = play_wave(w, c.level);
             EXPECT_EQ(f.ka, main ? c.kings_main : c.kings_colony) << c.level << " " << main;

@@ -16,10 +16,7 @@ struct AccountWorld : CoreWorld {
     eng::FakeDialogs dialogs;
     eng::FakeNotifications notifications{clock};
 
-    explicit AccountWorld(bool game_rooms = true) : CoreWorld(game_rooms) {
-        game().services().dialogs = &dialogs;
-        game().services().notifications = &notifications;
-    }
+    explicit AccountWorld(bool game_rooms = true) : CoreWorld(game_rooms) { wire(dialogs, notifications); }
 
     // A returning guest on the start screen with the lookup answered: every button is free.
     void ready(const std::string& experience = "30") {

@@ -7,21 +7,14 @@
 #include <utility>
 #include <vector>
 
-#include "core/client_config.hpp"
 #include "core/game_pause.hpp"
 #include "core/game_state.hpp"
 #include "core/obj_exit.hpp"
 #include "core/obj_q.hpp"
 #include "core/sounds.hpp"
-#include "engine/core/game.hpp"
-#include "engine/headless/test_world.hpp"
-#include "engine/net/fake_transport.hpp"
 #include "engine/services/browser.hpp"
-#include "engine/services/clock.hpp"
 #include "engine/services/fake_dialogs.hpp"
-#include "engine/services/fake_platform.hpp"
-#include "engine/services/fake_settings.hpp"
-#include "engine/services/os.hpp"
+#include "tests/support/game_world.hpp"
 
 namespace kvtest {
 
@@ -35,44 +28,21 @@ struct BackToLeave : eng::Instance {
     void on_draw() override {}
 };
 
-struct DialogWorld {
-    eng::FakeTransport http;
-    eng::FakeSettings settings;
-    eng::FakeClock clock;
-    eng::DesktopOs os;
+struct DialogWorld : GameWorld {
     eng::FakeBrowser browser;
-    eng::FakePlatform platform;
     eng::FakeDialogs dialogs;
     // Each message box shown, with how often the victory sound had played by then.
     std::vector<std::pair<std::string, int>> messages;
-    eng::TestWorld world;
 
     // A blank 640x480 room (optionally with extra set-up of its definition), started, state at defaults.
-    explicit DialogWorld(std::function<void(eng::RoomDef&)> room = {}) : world(services()) {
-        kv::cfg() = kv::ClientConfig{};
-        eng::RoomDef blank;
-        blank.name = "rm_blank";
-        if (room) room(blank);
-        world.game().add_room(std::move(blank));
-        kv::reset_game_state();
+    explicit DialogWorld(std::function<void(eng::RoomDef&)> room = {}) {
+        wire(browser, dialogs);
+        add_bare_rooms({"rm_blank"}, room);
         dialogs.on_show = [this](const eng::ShownDialog& d) {
             if (d.kind == eng::DialogKind::Message) messages.emplace_back(d.text, plays(kv::snd_victory));
         };
         world.start();
     }
-    eng::Services services() {
-        eng::Services s;
-        s.http = &http;
-        s.settings = &settings;
-        s.clock = &clock;
-        s.os = &os;
-        s.browser = &browser;
-        s.platform = &platform;
-        s.dialogs = &dialogs;
-        return s;
-    }
-    eng::Game& game() { return world.game(); }
-    void run(int n) { world.run_frames(n); }
     long long frame() { return game().frame(); }
 
     // Raises a dialog as a raiser does in one step: kind, click, the dialog, then its arguments.
@@ -106,19 +76,6 @@ struct DialogWorld {
     void tap(double x, double y) { world.tap(x, y); }
 
     bool shows(const std::string& text) const { return world.shows_text(text); }
-    const eng::DrawCmd* text(const std::string& t) const {
-        for (const eng::DrawCmd* c : world.texts())
-            if (c->text == t) return c;
-        return nullptr;
-    }
-    std::string setting(const std::string& key) const {
-        auto it = settings.values.find({"Save", key});
-        return it == settings.values.end() ? "" : it->second;
-    }
-    int plays(kv::Sound s) {
-        int id = game().assets().sound(kv::sound_name(s));
-        return id < 0 ? 0 : world.audio().plays(id);
-    }
 };
 
 }  // namespace kvtest

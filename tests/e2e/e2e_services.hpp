@@ -1,27 +1,41 @@
-// The services a headless end-to-end run uses besides the real transport: the desktop ones.
+// What every end-to-end test stands on: a real server on loopback, headless games on the desktop services
+// and the real transport, and waits bounded by the wall clock so the network can work between frames.
 #pragma once
 
-#include <string>
+#include <gtest/gtest.h>
 
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/game_entry.hpp"
+#include "engine/core/seeded_random.hpp"
+#include "engine/headless/test_world.hpp"
+#include "engine/net/curl_transport.hpp"
 #include "engine/services/clock.hpp"
 #include "engine/services/fake_platform.hpp"
 #include "engine/services/ini_file.hpp"
 #include "engine/services/os.hpp"
-#include "engine/services/random.hpp"
+#include "server_process.hpp"
 
 namespace kve2e {
 
+// A test with a real server of its own on loopback; the test stops at once when the server does not
+// come up.
+class ServerTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(server.started()) << server.error(); }
+
+    TempDir data;  // the server's data folder (its mail folder too)
+    ServerProcess server{data.path()};
+};
+
 struct DesktopServices {
     explicit DesktopServices(const std::string& home) : settings_(home + "/Korvandel.ini") {}
-    eng::Services services() {
-        eng::Services s;
-        s.settings = &settings_;
-        s.clock = &clock_;
-        s.random = &random_;
-        s.os = &os_;
-        s.platform = &platform_;
-        return s;
-    }
+    eng::Services services() { return eng::services_of(settings_, clock_, random_, os_, platform_); }
     eng::Settings& settings() { return settings_; }
 
   private:
@@ -31,5 +45,101 @@ struct DesktopServices {
     eng::DesktopOs os_;
     eng::FakePlatform platform_;  // nothing on the start screen shows ads
 };
+
+// The real transport, with every completed reply kept with the address it went to.
+class RecordingTransport : public eng::Transport {
+  public:
+    eng::CurlTransport curl;
+    struct Done {
+        std::string url;
+        eng::HttpReply reply;
+    };
+    std::vector<Done> done;
+
+    int post(const std::string& url, const std::string& body) override {
+        return note(curl.post(url, body), url);
+    }
+    int get(const std::string& url) override { return note(curl.get(url), url); }
+    std::vector<eng::HttpReply> poll() override {
+        auto replies = curl.poll();
+        for (const auto& r : replies) done.push_back({urls_[r.handle], r});
+        return replies;
+    }
+    void set_device_key(const std::string& key, const std::string& prefix) override {
+        curl.set_device_key(key, prefix);
+    }
+    // The latest reply from an address containing url_part, or null.
+    const Done* reply_from(const std::string& url_part) const {
+        for (auto it = done.rbegin(); it != done.rend(); ++it)
+            if (it->url.find(url_part) != std::string::npos) return &*it;
+        return nullptr;
+    }
+    int replies_from(const std::string& url_part) const {
+        int n = 0;
+        for (const Done& d : done) n += d.url.find(url_part) != std::string::npos;
+        return n;
+    }
+
+  private:
+    int note(int h, const std::string& url) {
+        urls_[h] = url;
+        return h;
+    }
+    std::map<int, std::string> urls_;
+};
+
+// One headless game on a home folder of its own with the desktop services, talking through a recording
+// transport; not started.
+struct Client {
+    RecordingTransport http;
+    DesktopServices desk;
+    eng::TestWorld world;
+
+    explicit Client(const std::string& home) : desk(home), world(with_http(desk.services(), http)) {}
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    // Adds the game's rooms with the server as its address; false with the reason when that fails.
+    bool enter(const std::string& server, std::string* error) {
+        kv::EntryOptions o;
+        o.server = server;
+        return kv::register_game(world.game(), o, error);
+    }
+    // Puts a test's own fakes (prompts, random source) in place of the desktop ones; before the start.
+    template <class... S>
+    void wire(S&... fakes) {
+        (eng::plug(world.game().services(), fakes), ...);
+    }
+
+  private:
+    static eng::Services with_http(eng::Services s, eng::Transport& http) {
+        eng::plug(s, http);
+        return s;
+    }
+};
+
+// Runs frames until pred holds, letting the network work between them; bounded by a generous limit.
+template <class Pred>
+bool run_until(eng::TestWorld& w, Pred pred, std::chrono::seconds limit = std::chrono::seconds(60)) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        w.run_frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// The reply to one request of t, outside any game; nullopt when none came within the limit.
+inline std::optional<eng::HttpReply> await_reply(eng::CurlTransport& t, int handle,
+                                                 std::chrono::seconds limit = std::chrono::seconds(30)) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        for (const auto& r : t.poll())
+            if (r.handle == handle) return r;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return std::nullopt;
+}
 
 }  // namespace kve2e

@@ -3,109 +3,47 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <map>
-#include <memory>
-#include <thread>
+#include <optional>
+#include <string>
 
 #include "core/device_key.hpp"
-#include "core/game_entry.hpp"
 #include "core/game_state.hpp"
 #include "core/obj_Starting_Game.hpp"
 #include "core/obj_get_village_info.hpp"
 #include "core/obj_waiting.hpp"
 #include "e2e_services.hpp"
-#include "engine/headless/test_world.hpp"
 #include "engine/net/curl_transport.hpp"
-#include "server_process.hpp"
 #include "village/obj_GoToBattle.hpp"
 
 namespace {
 
 using namespace kv;
 
-// The real transport, with every completed reply kept by the address it went to.
-class RecordingTransport : public eng::Transport {
-  public:
-    eng::CurlTransport curl;
-    struct Done {
-        std::string url;
-        eng::HttpReply reply;
-    };
-    std::vector<Done> done;
-
-    int post(const std::string& url, const std::string& body) override {
-        return note(curl.post(url, body), url);
-    }
-    int get(const std::string& url) override { return note(curl.get(url), url); }
-    std::vector<eng::HttpReply> poll() override {
-        auto replies = curl.poll();
-        for (const auto& r : replies) done.push_back({urls_[r.handle], r});
-        return replies;
-    }
-    void set_device_key(const std::string& key, const std::string& prefix) override {
-        curl.set_device_key(key, prefix);
-    }
-    const Done* reply_from(const std::string& url_part) const {
-        for (auto it = done.rbegin(); it != done.rend(); ++it)
-            if (it->url.find(url_part) != std::string::npos) return &*it;
-        return nullptr;
-    }
-
-  private:
-    int note(int h, const std::string& url) {
-        urls_[h] = url;
-        return h;
-    }
-    std::map<int, std::string> urls_;
-};
-
-// Runs frames until pred holds, letting the network work between them; bounded by a generous limit.
-template <class Pred>
-bool run_until(eng::TestWorld& w, Pred pred, std::chrono::seconds limit = std::chrono::seconds(60)) {
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        w.run_frames(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
 // One request outside the game, with a device key of its own.
 std::string ask(const std::string& url, const std::string& body, const std::string& key,
                 const std::string& base) {
     eng::CurlTransport t;
     t.set_device_key(key, base + "/Korvandel/");
-    int h = t.post(url, body);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < deadline) {
-        for (const auto& r : t.poll())
-            if (r.handle == h) return r.status == 0 ? r.text : "<failed>";
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return "<no answer>";
+    std::optional<eng::HttpReply> r = kve2e::await_reply(t, t.post(url, body));
+    if (!r) return "<no answer>";
+    return r->status == 0 ? r->text : "<failed>";
 }
 
-TEST(FirstStart, GuestIsCreatedOnTheServerAndStartDownloadsTheTrainingVillage) {
-    kve2e::TempDir home, data;
-    ASSERT_FALSE(home.path().empty());
-    kve2e::ServerProcess server(data.path());
-    ASSERT_TRUE(server.started()) << server.error();
+struct FirstStart : kve2e::ServerTest {};
 
-    RecordingTransport http;
-    kve2e::DesktopServices desk(home.path());
-    eng::Services services = desk.services();
-    services.http = &http;
-    eng::TestWorld world(services);
-    EntryOptions options;
-    options.server = server.base();
+TEST_F(FirstStart, GuestIsCreatedOnTheServerAndStartDownloadsTheTrainingVillage) {
+    kve2e::TempDir home;
+    ASSERT_FALSE(home.path().empty());
+
+    kve2e::Client client(home.path());
+    kve2e::RecordingTransport& http = client.http;
+    eng::TestWorld& world = client.world;
     std::string error;
-    ASSERT_TRUE(register_game(world.game(), options, &error)) << error;
+    ASSERT_TRUE(client.enter(server.base(), &error)) << error;
 
     world.start();
     // The lookup and the new guest's upload both come back; the lookup frees the start screen.
-    ASSERT_TRUE(run_until(world, [&] {
+    ASSERT_TRUE(kve2e::run_until(world, [&] {
         return gs().question_exist == 0 && http.reply_from("sendVillage1Info.php") != nullptr;
     }));
     EXPECT_EQ(gs().link, server.base());
@@ -120,8 +58,8 @@ TEST(FirstStart, GuestIsCreatedOnTheServerAndStartDownloadsTheTrainingVillage) {
     struct stat st {};
     ASSERT_EQ(stat(ini.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 077, 0u);
-    EXPECT_EQ(desk.settings().read_text("Save", "PlayerId", ""), pid);
-    std::string key = desk.settings().read_text("Save", "DeviceKey", "");
+    EXPECT_EQ(client.desk.settings().read_text("Save", "PlayerId", ""), pid);
+    std::string key = client.desk.settings().read_text("Save", "DeviceKey", "");
     EXPECT_TRUE(is_device_key(key));
 
     // The server has bound the new guest to this device: another device's key is refused.
@@ -131,7 +69,7 @@ TEST(FirstStart, GuestIsCreatedOnTheServerAndStartDownloadsTheTrainingVillage) {
 
     // Start: no experience, so the training path; the main page downloads the village.
     world.tap(320, 280);
-    ASSERT_TRUE(run_until(world, [&] {
+    ASSERT_TRUE(kve2e::run_until(world, [&] {
         return world.game().exists<obj_GoToBattle>() && http.reply_from("getPlayerVillage.php") &&
                !world.game().exists<obj_waiting>();
     }));

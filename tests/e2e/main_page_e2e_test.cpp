@@ -2,19 +2,14 @@
 // the server, the level's story is typed out above the status panel and the buttons of that level stand.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
+#include <string>
 
-#include "core/game_entry.hpp"
 #include "core/game_state.hpp"
 #include "core/obj_send_and_save.hpp"
 #include "core/obj_waiting.hpp"
 #include "e2e_services.hpp"
-#include "engine/headless/test_world.hpp"
-#include "engine/net/curl_transport.hpp"
 #include "map/obj_go_to_map.hpp"
 #include "rivals/objTopWarriors.hpp"
-#include "server_process.hpp"
 #include "village/obj_GoToBattle.hpp"
 #include "village/obj_learning.hpp"
 #include "village/obj_txt.hpp"
@@ -24,61 +19,40 @@ namespace {
 
 using namespace kv;
 
-template <class Pred>
-bool run_until(eng::TestWorld& w, Pred pred, std::chrono::seconds limit = std::chrono::seconds(60)) {
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        w.run_frames(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
+struct MainPage : kve2e::ServerTest {};
 
-const eng::DrawCmd* text_at(eng::TestWorld& w, double x, double y) {
-    for (const eng::DrawCmd* c : w.texts())
-        if (c->x == x && c->y == y) return c;
-    return nullptr;
-}
-
-TEST(MainPage, ReturningPlayerSeesTheServersVillageAndTheTypedStory) {
-    kve2e::TempDir home, data;
-    kve2e::ServerProcess server(data.path());
-    ASSERT_TRUE(server.started()) << server.error();
-
-    eng::CurlTransport http;
-    kve2e::DesktopServices desk(home.path());
+TEST_F(MainPage, ReturningPlayerSeesTheServersVillageAndTheTypedStory) {
+    kve2e::TempDir home;
+    kve2e::Client client(home.path());
     // Some experience already: Start leads to the main page, not into the training.
-    desk.settings().write_number("Save", "Experience", 1200);
-    eng::Services services = desk.services();
-    services.http = &http;
-    eng::TestWorld world(services);
-    EntryOptions options;
-    options.server = server.base();
+    client.desk.settings().write_number("Save", "Experience", 1200);
+    eng::TestWorld& world = client.world;
     std::string error;
-    ASSERT_TRUE(register_game(world.game(), options, &error)) << error;
+    ASSERT_TRUE(client.enter(server.base(), &error)) << error;
     eng::Game& g = world.game();
 
     world.start();
-    ASSERT_TRUE(run_until(world, [&] { return gs().question_exist == 0 && !gs().PlayerId.empty(); }));
+    ASSERT_TRUE(kve2e::run_until(world, [&] { return gs().question_exist == 0 && !gs().PlayerId.empty(); }));
     world.tap(320, 280);
-    ASSERT_TRUE(run_until(world, [&] { return g.exists<obj_GoToBattle>() && !g.exists<obj_waiting>(); }));
+    ASSERT_TRUE(
+        kve2e::run_until(world, [&] { return g.exists<obj_GoToBattle>() && !g.exists<obj_waiting>(); }));
 
     // The village moves on (as a won battle would leave it) and is stored on the server.
     gs().lvl = 4;
     gs().money = 3456;
     g.create<obj_send_and_save>(0, 0);
-    ASSERT_TRUE(run_until(world, [&] { return !g.exists<obj_send_and_save>(); }));
+    ASSERT_TRUE(kve2e::run_until(world, [&] { return !g.exists<obj_send_and_save>(); }));
 
     // Back on the first room the page is built anew and downloads the village again.
     gs().money = 1;
     int old_page = g.first<obj_GoToBattle>()->id();
     g.room_goto(g.room_id("rm_0"));
-    ASSERT_TRUE(run_until(world, [&] {
+    ASSERT_TRUE(kve2e::run_until(world, [&] {
         obj_GoToBattle* page = g.first<obj_GoToBattle>();
         return page && page->id() != old_page && g.exists<obj_txt>();
     }));
-    ASSERT_TRUE(run_until(world, [&] { return !g.exists<obj_waiting>() && g.exists<obj_go_to_map>(); }));
+    ASSERT_TRUE(
+        kve2e::run_until(world, [&] { return !g.exists<obj_waiting>() && g.exists<obj_go_to_map>(); }));
     EXPECT_EQ(gs().lvl, 4);
     EXPECT_EQ(gs().money, 3456);
     EXPECT_TRUE(g.exists<obj_learning>());
@@ -87,7 +61,7 @@ TEST(MainPage, ReturningPlayerSeesTheServersVillageAndTheTypedStory) {
     const std::string story = story_texts().for_level(4, "");
     ASSERT_FALSE(story.empty());
     world.run_frames(int(story.size() / obj_txt::kTypeSpeed) + 2);
-    const eng::DrawCmd* typed = text_at(world, 100, 50);
+    const eng::DrawCmd* typed = world.text_at(100, 50);
     ASSERT_NE(typed, nullptr);
     EXPECT_EQ(typed->text, story);
     EXPECT_TRUE(world.shows_text("Gold :3456"));

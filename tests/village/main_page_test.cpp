@@ -88,7 +88,7 @@ TEST_F(Page, BuildingItDownloadsTheVillageAndOneFrameLaterPutsUpTextAndSoundSwit
     EXPECT_EQ(int(p->image_index), 2);
     EXPECT_EQ(p->image_speed, 0);
     EXPECT_TRUE(room_background_is(1));
-    EXPECT_EQ(w.platform.banner_hides(), 1);
+    EXPECT_EQ(w.banner_hides(), 1);
     EXPECT_TRUE(stopped(snd_field_music));
     EXPECT_EQ(w.downloads(), 1);
     EXPECT_EQ(gs().question_exist, 1);
@@ -127,14 +127,14 @@ TEST_F(Page, SecondPageRemovesItselfYetItsDownloadStarts) {
     make();
     w.run(1);
     set_room_background(9);
-    int hides_before = w.platform.banner_hides();
+    int hides_before = w.banner_hides();
     w.world.backend().fake_audio().clear();
     obj_GoToBattle* second = make();
     EXPECT_FALSE(second->alive());
     EXPECT_EQ(w.game().count<obj_GoToBattle>(), 1);
     EXPECT_EQ(w.downloads(), 2);
     EXPECT_TRUE(room_background_is(1));
-    EXPECT_EQ(w.platform.banner_hides() - hides_before, 1);
+    EXPECT_EQ(w.banner_hides() - hides_before, 1);
     EXPECT_TRUE(stopped(snd_field_music));
     // Its timers never fire: no second text layer or sound switch.
     w.run(20);

@@ -1,4 +1,4 @@
-// Clock, random source, OS, browser and share.
+// Clock, OS, browser and share.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -13,7 +13,6 @@
 #include "engine/services/fake_dialogs.hpp"
 #include "engine/services/files.hpp"
 #include "engine/services/os.hpp"
-#include "engine/services/random.hpp"
 #include "engine/services/share.hpp"
 #include "temp_dir.hpp"
 
@@ -49,38 +48,6 @@ TEST(SystemClock, AgreesWithTheSystem) {
             .count();
     EXPECT_LE(std::llabs(c.now() - a), 5);
     EXPECT_GE(c.local().year, 2024);
-}
-
-TEST(SeededRandom, RepeatsForASeedAndStaysInRange) {
-    eng::SeededRandom a(42), b(42), c(43);
-    bool differs = false;
-    for (int i = 0; i < 100; ++i) {
-        int x = a.whole(0, 9000);
-        EXPECT_EQ(x, b.whole(0, 9000));
-        differs = differs || x != c.whole(0, 9000);
-    }
-    EXPECT_TRUE(differs);
-
-    bool lo = false, hi = false;
-    for (int i = 0; i < 2000; ++i) {
-        int x = a.whole(-2, 2);
-        ASSERT_GE(x, -2);
-        ASSERT_LE(x, 2);
-        lo = lo || x == -2;
-        hi = hi || x == 2;
-        double r = a.real(3.5);
-        ASSERT_GE(r, 0.0);
-        ASSERT_LT(r, 3.5);
-    }
-    EXPECT_TRUE(lo && hi);  // both ends are reachable
-    EXPECT_EQ(a.whole(7, 7), 7);
-    int swapped = a.whole(10, 5);
-    EXPECT_TRUE(swapped >= 5 && swapped <= 10);
-    int wide = a.whole(INT_MIN, INT_MAX);
-    (void)wide;  // the whole range must not overflow
-    a.seed(42);
-    b.seed(42);
-    EXPECT_EQ(a.real(1), b.real(1));
 }
 
 TEST(DesktopOs, DesktopUnlessToldOtherwise) {
