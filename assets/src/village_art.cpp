@@ -1,160 +1,5 @@
 // Generator of the main page's art (PNG strips, frames left to right) into assets/village/.
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
-#include <SDL2/SDL_ttf.h>
-
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <string>
-#include <vector>
-
-struct C {
-    double r, g, b, a = 1;
-};
-C rgb(unsigned hex, double a = 1) {
-    return {((hex >> 16) & 255) / 255.0, ((hex >> 8) & 255) / 255.0, (hex & 255) / 255.0, a};
-}
-C mix(C x, C y, double t) {
-    return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
-}
-C lighter(C c, double t) { return mix(c, {1, 1, 1, c.a}, t); }
-C darker(C c, double t) { return mix(c, {0, 0, 0, c.a}, t); }
-
-struct Canvas {
-    int w, h;
-    std::vector<double> px;  // straight (not premultiplied) rgba
-    Canvas(int w_, int h_) : w(w_), h(h_), px(size_t(w_) * h_ * 4, 0) {}
-    void blend(int x, int y, C c, double cover = 1) {
-        if (x < 0 || y < 0 || x >= w || y >= h) return;
-        double a = c.a * cover;
-        if (a <= 0) return;
-        double* p = &px[(size_t(y) * w + x) * 4];
-        double oa = p[3], na = a + oa * (1 - a);
-        if (na <= 0) return;
-        p[0] = (c.r * a + p[0] * oa * (1 - a)) / na;
-        p[1] = (c.g * a + p[1] * oa * (1 - a)) / na;
-        p[2] = (c.b * a + p[2] * oa * (1 - a)) / na;
-        p[3] = na;
-    }
-    // Coverage of a rounded rectangle at a pixel centre, 4x4 supersampled.
-    static double rr_cover(double px_, double py_, double x0, double y0, double x1, double y1, double r) {
-        int in = 0;
-        for (int sy = 0; sy < 4; ++sy)
-            for (int sx = 0; sx < 4; ++sx) {
-                double x = px_ + (sx + 0.5) / 4, y = py_ + (sy + 0.5) / 4;
-                if (x < x0 || x > x1 || y < y0 || y > y1) continue;
-                double cx = std::clamp(x, x0 + r, x1 - r), cy = std::clamp(y, y0 + r, y1 - r);
-                if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r) ++in;
-            }
-        return in / 16.0;
-    }
-    void round_rect(double x0, double y0, double x1, double y1, double r, C top, C bottom) {
-        for (int y = int(y0); y <= int(y1); ++y)
-            for (int x = int(x0); x <= int(x1); ++x) {
-                double cov = rr_cover(x, y, x0, y0, x1, y1, r);
-                if (cov > 0) blend(x, y, mix(top, bottom, std::clamp((y - y0) / std::max(1.0, y1 - y0), 0.0, 1.0)), cov);
-            }
-    }
-    void frame_rect(double x0, double y0, double x1, double y1, double r, double t, C c) {
-        for (int y = int(y0); y <= int(y1); ++y)
-            for (int x = int(x0); x <= int(x1); ++x) {
-                double outer = rr_cover(x, y, x0, y0, x1, y1, r);
-                double inner = rr_cover(x, y, x0 + t, y0 + t, x1 - t, y1 - t, std::max(0.0, r - t));
-                if (outer - inner > 0) blend(x, y, c, outer - inner);
-            }
-    }
-    // Even-odd polygon fill, 4x4 supersampled.
-    void poly(const std::vector<std::pair<double, double>>& pts, C c) {
-        double minx = 1e9, maxx = -1e9, miny = 1e9, maxy = -1e9;
-        for (auto& p : pts) minx = std::min(minx, p.first), maxx = std::max(maxx, p.first),
-                             miny = std::min(miny, p.second), maxy = std::max(maxy, p.second);
-        for (int y = int(std::floor(miny)); y <= int(std::ceil(maxy)); ++y)
-            for (int x = int(std::floor(minx)); x <= int(std::ceil(maxx)); ++x) {
-                int in = 0;
-                for (int sy = 0; sy < 4; ++sy)
-                    for (int sx = 0; sx < 4; ++sx) {
-                        double X = x + (sx + 0.5) / 4, Y = y + (sy + 0.5) / 4;
-                        bool inside = false;
-                        for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
-                            auto [xi, yi] = pts[i];
-                            auto [xj, yj] = pts[j];
-                            if ((yi > Y) != (yj > Y) && X < (xj - xi) * (Y - yi) / (yj - yi) + xi) inside = !inside;
-                        }
-                        in += inside;
-                    }
-                if (in) blend(x, y, c, in / 16.0);
-            }
-    }
-    void disk(double cx, double cy, double r, C c) {
-        std::vector<std::pair<double, double>> p;
-        for (int i = 0; i < 48; ++i) p.push_back({cx + r * std::cos(i * M_PI / 24), cy + r * std::sin(i * M_PI / 24)});
-        poly(p, c);
-    }
-    void line(double x0, double y0, double x1, double y1, double t, C c) {
-        double dx = x1 - x0, dy = y1 - y0, l = std::hypot(dx, dy);
-        double nx = -dy / l * t / 2, ny = dx / l * t / 2;
-        poly({{x0 + nx, y0 + ny}, {x1 + nx, y1 + ny}, {x1 - nx, y1 - ny}, {x0 - nx, y0 - ny}}, c);
-    }
-    void star(double cx, double cy, double ro, double ri, C c) {
-        std::vector<std::pair<double, double>> p;
-        for (int i = 0; i < 10; ++i) {
-            double a = -M_PI / 2 + i * M_PI / 5, r = i % 2 ? ri : ro;
-            p.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
-        }
-        poly(p, c);
-    }
-    void text(TTF_Font* f, const std::string& s, double cx, double cy, C c) {
-        SDL_Color white{255, 255, 255, 255};
-        SDL_Surface* t = TTF_RenderUTF8_Blended(f, s.c_str(), white);
-        if (!t) return;
-        SDL_Surface* a = SDL_ConvertSurfaceFormat(t, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(t);
-        int ox = int(std::lround(cx - a->w / 2.0)), oy = int(std::lround(cy - a->h / 2.0));
-        for (int y = 0; y < a->h; ++y)
-            for (int x = 0; x < a->w; ++x) {
-                Uint8* p = (Uint8*)a->pixels + y * a->pitch + x * 4;
-                if (p[3]) blend(ox + x, oy + y, c, p[3] / 255.0);
-            }
-        SDL_FreeSurface(a);
-    }
-    // Text with a dark one-pixel shadow, so it reads on any button colour.
-    void label(TTF_Font* f, const std::string& s, double cx, double cy, C c = rgb(0xFFFFFF)) {
-        text(f, s, cx + 1, cy + 1, rgb(0x000000, 0.7));
-        text(f, s, cx, cy, c);
-    }
-    void paste(const Canvas& o, int ox, int oy) {
-        for (int y = 0; y < o.h; ++y)
-            for (int x = 0; x < o.w; ++x) {
-                const double* p = &o.px[(size_t(y) * o.w + x) * 4];
-                if (p[3] > 0) blend(ox + x, oy + y, {p[0], p[1], p[2], 1}, p[3]);
-            }
-    }
-    bool save(const std::string& path) const {
-        std::vector<Uint8> b(size_t(w) * h * 4);
-        for (size_t i = 0; i < b.size(); ++i) b[i] = Uint8(std::lround(std::clamp(px[i], 0.0, 1.0) * 255));
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(b.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
-        bool ok = s && IMG_SavePNG(s, path.c_str()) == 0;
-        if (s) SDL_FreeSurface(s);
-        if (!ok) std::fprintf(stderr, "cannot save %s: %s\n", path.c_str(), SDL_GetError());
-        return ok;
-    }
-};
-
-// A strip of frames.
-struct Strip {
-    int fw, fh, n;
-    Canvas c;
-    Strip(int fw_, int fh_, int n_) : fw(fw_), fh(fh_), n(n_), c(fw_ * n_, fh_) {}
-};
-
-TTF_Font* F(int size, bool bold = true) {
-    TTF_Font* f = TTF_OpenFont(bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
-                                    : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                               size);
-    if (!f) std::fprintf(stderr, "font: %s\n", TTF_GetError());
-    return f;
-}
+#include "art_kit.hpp"
 
 // A square button: rim, gradient body, an icon drawn by the caller, the label at the bottom.
 Canvas button(int w, int h, C base, TTF_Font* f, const std::string& label, bool pressed = false) {
@@ -190,7 +35,8 @@ int main(int argc, char** argv) {
         for (int k = -1; k <= 1; ++k) {
             double x = qx + 3 * k;
             c.line(x, qy + 10, x + 1.5 * k, qy - 2, 1.4, rgb(0xD8C8A0));
-            c.poly({{x + 1.5 * k - 2.5, qy + 1}, {x + 1.5 * k + 2.5, qy + 1}, {x + 1.5 * k, qy - 5}}, rgb(0xC0C0C0));
+            c.poly({{x + 1.5 * k - 2.5, qy + 1}, {x + 1.5 * k + 2.5, qy + 1}, {x + 1.5 * k, qy - 5}},
+                   rgb(0xC0C0C0));
         }
         // coin beside the gold, person beside the population, spear beside the spearmen
         c.disk(186, 58, 6, rgb(0xE8B830));
@@ -222,7 +68,7 @@ int main(int argc, char** argv) {
         const double bob[4] = {0, 2, 4, 2};
         for (int k = 0; k < 4; ++k) {
             double o = k * 48 - bob[k] - 4;
-            std::vector<std::pair<double, double>> a = {{o + 22, 12}, {o + 36, 12}, {o + 36, 5},  {o + 50, 16},
+            std::vector<std::pair<double, double>> a = {{o + 22, 12}, {o + 36, 12}, {o + 36, 5}, {o + 50, 16},
                                                         {o + 36, 27}, {o + 36, 20}, {o + 22, 20}};
             std::vector<std::pair<double, double>> sh;
             for (auto p : a) sh.push_back({p.first + 1.2, p.second + 1.5});
@@ -246,9 +92,11 @@ int main(int argc, char** argv) {
             if (k) {
                 for (int r : {6, 11}) {
                     std::vector<std::pair<double, double>> arc;
-                    for (int i = -5; i <= 5; ++i) arc.push_back({27 + r * std::cos(i * 0.14), 23 + r * std::sin(i * 0.14)});
+                    for (int i = -5; i <= 5; ++i)
+                        arc.push_back({27 + r * std::cos(i * 0.14), 23 + r * std::sin(i * 0.14)});
                     for (int i = 5; i >= -5; --i)
-                        arc.push_back({27 + (r + 2.2) * std::cos(i * 0.14), 23 + (r + 2.2) * std::sin(i * 0.14)});
+                        arc.push_back(
+                            {27 + (r + 2.2) * std::cos(i * 0.14), 23 + (r + 2.2) * std::sin(i * 0.14)});
                     b.poly(arc, ink);
                 }
             } else {
@@ -261,8 +109,8 @@ int main(int argc, char** argv) {
     }
 
     // ---- square buttons of the two columns
-    auto save_button = [&](const std::string& file, C base, const std::string& label, auto icon, int frames = 1,
-                           auto per_frame = nullptr) {
+    auto save_button = [&](const std::string& file, C base, const std::string& label, auto icon,
+                           int frames = 1, auto per_frame = nullptr) {
         Strip s(56, 56, frames);
         for (int k = 0; k < frames; ++k) {
             Canvas b = button(56, 56, base, small, label, false);
@@ -275,12 +123,15 @@ int main(int argc, char** argv) {
     auto none = nullptr;
 
     // battle reports: crossed swords
-    save_button("battle_history.png", rgb(0x8C2A2A), "Battles", [&](Canvas& b, int) {
-        for (int d : {-1, 1}) {
-            b.line(27 - 12 * d, 8, 27 + 10 * d, 32, 3, rgb(0xE0E0E8));
-            b.line(27 + 6 * d, 24, 27 + 12 * d, 18, 3, rgb(0xC9A14A));
-        }
-    }, 1, none);
+    save_button(
+        "battle_history.png", rgb(0x8C2A2A), "Battles",
+        [&](Canvas& b, int) {
+            for (int d : {-1, 1}) {
+                b.line(27 - 12 * d, 8, 27 + 10 * d, 32, 3, rgb(0xE0E0E8));
+                b.line(27 + 6 * d, 24, 27 + 12 * d, 18, 3, rgb(0xC9A14A));
+            }
+        },
+        1, none);
     // help: a big question mark; frame 1 pressed
     {
         Strip s(56, 56, 2);
@@ -292,33 +143,45 @@ int main(int argc, char** argv) {
         s.c.save(out + "rules.png");
     }
     // private messages: a letter
-    save_button("message_history.png", rgb(0x6A5A2A), "Inbox", [&](Canvas& b, int) {
-        b.round_rect(12, 10, 42, 32, 2, rgb(0xF4ECD8), rgb(0xD8CCB0));
-        b.poly({{12, 11}, {42, 11}, {27, 23}}, rgb(0xB8A888));
-        b.poly({{14, 11}, {40, 11}, {27, 21}}, rgb(0xF8F0E0));
-    }, 1, none);
+    save_button(
+        "message_history.png", rgb(0x6A5A2A), "Inbox",
+        [&](Canvas& b, int) {
+            b.round_rect(12, 10, 42, 32, 2, rgb(0xF4ECD8), rgb(0xD8CCB0));
+            b.poly({{12, 11}, {42, 11}, {27, 23}}, rgb(0xB8A888));
+            b.poly({{14, 11}, {40, 11}, {27, 21}}, rgb(0xF8F0E0));
+        },
+        1, none);
     // alliances: a banner on a pole
-    save_button("go_to_alliance.png", rgb(0x3A4A8C), "Alliances", [&](Canvas& b, int) {
-        b.line(17, 6, 17, 36, 2.5, rgb(0xC9A14A));
-        b.poly({{18, 8}, {42, 8}, {36, 16}, {42, 24}, {18, 24}}, rgb(0xD84040));
-        b.poly({{18, 14}, {36, 14}, {36, 18}, {18, 18}}, rgb(0xF0D040));
-    }, 1, none);
+    save_button(
+        "go_to_alliance.png", rgb(0x3A4A8C), "Alliances",
+        [&](Canvas& b, int) {
+            b.line(17, 6, 17, 36, 2.5, rgb(0xC9A14A));
+            b.poly({{18, 8}, {42, 8}, {36, 16}, {42, 24}, {18, 24}}, rgb(0xD84040));
+            b.poly({{18, 14}, {36, 14}, {36, 18}, {18, 18}}, rgb(0xF0D040));
+        },
+        1, none);
     // alliance board: a note board; frames 0, 1, 2 by the unread count (2: not arrived yet)
-    save_button("alliance_new_msg.png", rgb(0x5A3A6A), "Board", [&](Canvas& b, int k) {
-        b.round_rect(11, 7, 43, 34, 3, rgb(0x9A6A3A), rgb(0x6A4A2A));
-        b.round_rect(14, 10, 40, 31, 2, rgb(0xE8DCC0), rgb(0xD0C4A0));
-        for (int i = 0; i < 3; ++i) b.line(17, 15 + 5 * i, 37, 15 + 5 * i, 1.2, rgb(0x6A5A4A));
-        if (k == 1) b.disk(43, 9, 6, rgb(0xD83030));
-        if (k == 2) b.disk(43, 9, 5, rgb(0x808080, 0.9));
-    }, 3, none);
+    save_button(
+        "alliance_new_msg.png", rgb(0x5A3A6A), "Board",
+        [&](Canvas& b, int k) {
+            b.round_rect(11, 7, 43, 34, 3, rgb(0x9A6A3A), rgb(0x6A4A2A));
+            b.round_rect(14, 10, 40, 31, 2, rgb(0xE8DCC0), rgb(0xD0C4A0));
+            for (int i = 0; i < 3; ++i) b.line(17, 15 + 5 * i, 37, 15 + 5 * i, 1.2, rgb(0x6A5A4A));
+            if (k == 1) b.disk(43, 9, 6, rgb(0xD83030));
+            if (k == 2) b.disk(43, 9, 5, rgb(0x808080, 0.9));
+        },
+        3, none);
     // rankings: a trophy
-    save_button("top_warriors.png", rgb(0xB08A2A), "Rankings", [&](Canvas& b, int) {
-        b.poly({{17, 7}, {37, 7}, {35, 20}, {30, 25}, {24, 25}, {19, 20}}, rgb(0xFFE070));
-        b.line(14, 9, 18, 17, 2, rgb(0xFFE070));
-        b.line(40, 9, 36, 17, 2, rgb(0xFFE070));
-        b.round_rect(24, 25, 30, 30, 0, rgb(0xE0C050), rgb(0xC0A030));
-        b.round_rect(19, 30, 35, 35, 1, rgb(0x6A4A2A), rgb(0x4A3A1A));
-    }, 1, none);
+    save_button(
+        "top_warriors.png", rgb(0xB08A2A), "Rankings",
+        [&](Canvas& b, int) {
+            b.poly({{17, 7}, {37, 7}, {35, 20}, {30, 25}, {24, 25}, {19, 20}}, rgb(0xFFE070));
+            b.line(14, 9, 18, 17, 2, rgb(0xFFE070));
+            b.line(40, 9, 36, 17, 2, rgb(0xFFE070));
+            b.round_rect(24, 25, 30, 30, 0, rgb(0xE0C050), rgb(0xC0A030));
+            b.round_rect(19, 30, 35, 35, 1, rgb(0x6A4A2A), rgb(0x4A3A1A));
+        },
+        1, none);
     // world map: a folded map; frame 1 locked (grey, padlock)
     {
         Strip s(56, 56, 2);
