@@ -22,5 +22,4 @@ struct GameOptions {
 
 // Adds the game's rooms (the first added is entered first) and reads its configuration. Returns false
 // with a message in error when the game cannot start; the program then exits with code 2.
-// The program carries a weak stand-in that shows a placeholder room until the game defines this.
 bool kv_register_game(eng::Game& game, const GameOptions& options, std::string* error);

@@ -6,6 +6,7 @@
 #include "core/assets_ids.hpp"
 #include "core/device_key.hpp"
 #include "core/game_state.hpp"
+#include "core/main_page_parts.hpp"
 #include "core/notifications.hpp"
 #include "core/obj_get_url.hpp"
 #include "core/obj_input.hpp"
@@ -19,8 +20,6 @@
 #include "core/village_sync.hpp"
 #include "engine/core/draw.hpp"
 #include "engine/core/game.hpp"
-#include "village/obj_GoToBattle.hpp"
-#include "village/obj_txt.hpp"
 
 namespace kv {
 
@@ -74,7 +73,7 @@ void obj_Starting_Game::on_timer(int k) {
             if (s.experience == 0 && s.Email.size() < 4) image_index = 1;
             if (s.lvl > -2) {
                 // Back from another screen: straight to the main page.
-                if (!g.exists<obj_GoToBattle>()) g.create<obj_GoToBattle>(0, 0);
+                if (!main_page()) make_main_page();
                 destroy();
             } else {
                 g.create<obj_present>(50, 80);
@@ -102,13 +101,13 @@ void obj_Starting_Game::on_timer(int k) {
         case 3:
             // Into the training; the download may still bring the server's level instead.
             s.lvl = -1;
-            for (auto* t : g.all<obj_txt>()) t->destroy();
-            g.create<obj_GoToBattle>(0, 0);
+            remove_story_panels();
+            make_main_page();
             destroy();
             break;
         case 2:
             g.destroy_all();
-            if (!g.exists<obj_GoToBattle>()) g.create<obj_GoToBattle>(0, 0);
+            if (!main_page()) make_main_page();
             g.create<obj_notification>(0, 0);
             break;
         default:

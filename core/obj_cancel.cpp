@@ -1,6 +1,7 @@
 #include "core/obj_cancel.hpp"
 
 #include "core/assets_ids.hpp"
+#include "core/dialog_actions.hpp"
 #include "core/game_state.hpp"
 #include "core/obj_askUpdate.hpp"
 #include "core/obj_exit.hpp"
@@ -10,15 +11,6 @@
 #include "core/sounds.hpp"
 #include "core/sys_pause.hpp"
 #include "engine/core/draw.hpp"
-#include "rivals/obj_message.hpp"
-#include "rivals/obj_send_attack.hpp"
-#include "rivals/obj_send_spy.hpp"
-
-// The barrack's hire button goes with a dialog once the village screen has it.
-#if __has_include("village/obj_hire_spearman.hpp")
-#include "village/obj_hire_spearman.hpp"
-#define KV_HAVE_HIRE_SPEARMAN 1
-#endif
 
 namespace kv {
 
@@ -47,10 +39,7 @@ void obj_cancel::on_timer(int k) {
 }
 
 void obj_cancel::close() {
-    GameState& s = gs();
-    s.q.clear();
-    s.click.clear();
-    s.question_exist = 0;
+    clear_dialog_state();
     // Ending the pause first brings back a dialog frozen under it, so the sweep below reaches it too.
     remove_every<sys_pause>();
     remove_every<obj_q>();
@@ -58,13 +47,8 @@ void obj_cancel::close() {
     remove_every<obj_yes>();
     remove_every<obj_cancel>();
     remove_every<obj_askUpdate>();
-    remove_every<obj_send_spy>();
-#ifdef KV_HAVE_HIRE_SPEARMAN
-    remove_every<obj_hire_spearman>();
-#endif
     remove_every<obj_plus_minus>();
-    remove_every<obj_message>();
-    remove_every<obj_send_attack>();
+    for (auto& sweep : dialog_hooks().cancelled) sweep();
 }
 
 void obj_cancel::on_draw() {

@@ -9,13 +9,12 @@
 
 #include "core/assets_ids.hpp"
 #include "core/game_state.hpp"
+#include "core/main_page_parts.hpp"
 #include "core/obj_chest.hpp"
 #include "core/obj_waiting.hpp"
 #include "core/village_sync.hpp"
 #include "engine/core/draw.hpp"
 #include "engine/core/game.hpp"
-#include "village/obj_GoToBattle.hpp"
-#include "village/obj_txt.hpp"
 
 namespace kv {
 
@@ -145,13 +144,13 @@ void obj_get_village_info::accept() {
     set_timer(4, 0);
     set_timer(0, 0);
     set_timer(3, kLingerFrames);
-    if (auto* page = g.first<obj_GoToBattle>()) page->set_timer(3, 1);
-    if (auto* txt = g.first<obj_txt>()) txt->set_timer(1, 6);
+    if (eng::Instance* page = main_page()) page->set_timer(3, 1);
+    if (eng::Instance* txt = story_panel()) txt->set_timer(1, 6);
 }
 
 void obj_get_village_info::on_draw() {
     if (opacity <= 0.2) return;
-    obj_txt* txt = game().first<obj_txt>();
+    const eng::Instance* txt = story_panel();
     if (!txt) return;
     double a = std::min(opacity, 1.0), rise = 55 * (1 - opacity);
     eng::draw_set_alpha(a);

@@ -4,14 +4,13 @@
 #include <string>
 
 #include "core/assets_ids.hpp"
+#include "core/dialog_actions.hpp"
 #include "core/dialog_content.hpp"
 #include "core/game_state.hpp"
 #include "core/obj_q.hpp"
-#include "core/purchases.hpp"
 #include "core/sounds.hpp"
 #include "engine/core/draw.hpp"
 #include "engine/core/game.hpp"
-#include "rivals/obj_getMyAllianceInfo.hpp"
 
 namespace kv {
 
@@ -26,8 +25,9 @@ bool gold_kind() {
 
 // The alliance's treasury as the alliance screen last heard it; 0 while it knows nothing.
 long long alliance_gold() {
-    const obj_getMyAllianceInfo* info = eng::game().first<obj_getMyAllianceInfo>();
-    return info ? dialog_whole(info->allianceGold) : 0;
+    const auto& known = dialog_hooks().alliance_gold;
+    std::optional<long long> gold = known ? known() : std::nullopt;
+    return gold.value_or(0);
 }
 
 }  // namespace
@@ -132,7 +132,7 @@ void obj_plus_minus::on_draw() {
         dialog_line(x, y + 25, txt(Txt::picker_available_gold, {std::to_string(s.money)}), 1);
         dialog_line(x, y - 15, std::to_string(number), 1);
     } else if (s.q == kind::withdraw) {
-        if (game().exists<obj_getMyAllianceInfo>())
+        if (dialog_hooks().alliance_gold && dialog_hooks().alliance_gold())
             dialog_line(x, y + 25, txt(Txt::picker_available_gold, {std::to_string(alliance_gold())}), 1);
         dialog_line(x, y - 15, std::to_string(number), 1);
     } else if (is_soldier_kind(s.q)) {

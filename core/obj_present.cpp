@@ -1,9 +1,9 @@
 #include "core/obj_present.hpp"
 
 #include "core/assets_ids.hpp"
+#include "core/main_page_parts.hpp"
 #include "engine/core/draw.hpp"
 #include "engine/core/game.hpp"
-#include "village/obj_txt.hpp"
 
 namespace kv {
 
@@ -26,7 +26,7 @@ void obj_present::on_step() {
     sweep += 10;
     if (sweep >= kSweepEnd) {
         // The intro's story text places itself.
-        game().create<obj_txt>(x, y);
+        make_story_panel(x, y);
         set_timer(0, 5);
     }
 }

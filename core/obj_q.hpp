@@ -3,35 +3,11 @@
 
 #include <string>
 
+#include "core/dialog_kinds.hpp"
 #include "engine/core/game.hpp"
 #include "engine/core/instance.hpp"
 
 namespace kv {
-
-// The DialogKind values a raiser puts in `q`.
-namespace kind {
-inline constexpr const char* shop = "shop";
-inline constexpr const char* barrack = "barrack";
-inline constexpr const char* rate = "rate";
-inline constexpr const char* newvillage = "newvillage";
-inline constexpr const char* attack = "attack";
-inline constexpr const char* relocate = "relocate";
-inline constexpr const char* showPlayerInfo = "showPlayerInfo";
-inline constexpr const char* showSkeletonInfo = "showSkeletonInfo";
-inline constexpr const char* donateArmyToRP = "donateArmyToRP";
-inline constexpr const char* showEnemyRP = "showEnemyRP";
-inline constexpr const char* join = "join";
-inline constexpr const char* leave = "leave";
-inline constexpr const char* researchAlliancePlace = "researchAlliancePlace";
-inline constexpr const char* donate = "donate";
-inline constexpr const char* withdraw = "withdraw";
-inline constexpr const char* declareWar = "declareWar";
-inline constexpr const char* newgame = "newgame";
-inline constexpr const char* login = "login";
-}  // namespace kind
-
-// The kinds that send soldiers and so need some to offer YES.
-bool is_soldier_kind(const std::string& q);
 
 class obj_q : public eng::Instance {
   public:
@@ -43,6 +19,9 @@ class obj_q : public eng::Instance {
     static constexpr double kButtonDx = 130, kButtonDy = 95, kInfoButtonDx = 43;
     // Depths: the dialog in front of the screen, its buttons in front of the dialog.
     static constexpr int kDepth = -100, kButtonDepth = -110;
+    // Where the texts hang from the centre, and the title's sizes (the map's kinds use the bigger).
+    static constexpr double kTitleDy = -150, kExplanationDy = -100;
+    static constexpr double kTitle = 1.2, kBigTitle = 1.5;
 
     void on_create() override;
     void on_timer(int k) override;
@@ -51,7 +30,7 @@ class obj_q : public eng::Instance {
 
   private:
     void make_buttons();
-    void apply_purchase_gate();
+    void apply_gate();
     void draw_texts() const;
 };
 
@@ -61,6 +40,9 @@ long long dialog_whole(const std::string& text);
 
 // One line of a dialog's text at scale, in the alignment the caller set (the dialogs centre and hang).
 void dialog_line(double px, double py, const std::string& text, double scale, eng::Colour c = eng::c_white);
+// The usual three lines of a kind: title, explanation and, unless empty, the question.
+void dialog_texts(const obj_q& d, const std::string& title, const std::string& explanation,
+                  const std::string& question);
 // The word on CANCEL or YES, drawn over the button's image.
 void draw_button_label(const eng::Instance& button, const char* label);
 

@@ -1,7 +1,7 @@
 #include "core/obj_rules.hpp"
 
 #include "core/assets_ids.hpp"
-#include "village/level_lock.hpp"
+#include "core/level_lock.hpp"
 
 namespace kv {
 

@@ -1,7 +1,7 @@
 #include "village/obj_learning.hpp"
 
 #include "core/assets_ids.hpp"
-#include "village/level_lock.hpp"
+#include "core/level_lock.hpp"
 
 namespace kv {
 

@@ -2,7 +2,7 @@
 
 #include "core/assets_ids.hpp"
 #include "core/game_state.hpp"
-#include "village/level_lock.hpp"
+#include "core/level_lock.hpp"
 
 namespace kv {
 

@@ -14,9 +14,6 @@
 #include "rivals/obj_declareWar.hpp"
 #include "rivals/obj_message.hpp"
 #include "rivals/obj_new_place.hpp"
-#include "rivals/obj_request_attack.hpp"
-#include "rivals/obj_request_donate.hpp"
-#include "rivals/obj_request_withdraw.hpp"
 #include "rivals/obj_send_attack.hpp"
 #include "rivals/obj_send_spy.hpp"
 #include "village/obj_GoToBattle.hpp"
@@ -236,7 +233,7 @@ TEST(Dialog, KindTextsAndTheirPlaces) {
 
 TEST(Dialog, YesReleasedWithinThreeFramesOfCancelActsFirstAndRemovesCancel) {
     DialogWorld w;
-    w.open(kind::join, "3");
+    w.open(kind::newgame, "3");
     obj_cancel* cancel = w.first<obj_cancel>();
     obj_yes* yes = w.first<obj_yes>();
     long long f = w.world.backend().next_frame();
@@ -251,10 +248,10 @@ TEST(Dialog, YesReleasedWithinThreeFramesOfCancelActsFirstAndRemovesCancel) {
     EXPECT_FALSE(w.has<obj_yes>());
     EXPECT_FALSE(w.has<obj_q>());
     w.run(5);
-    // A join keeps q and click: CANCEL never got to clear them.
-    EXPECT_EQ(gs().q, kind::join);
+    // A new game's YES keeps q, click and the lock: CANCEL never got to clear them.
+    EXPECT_EQ(gs().q, kind::newgame);
     EXPECT_EQ(gs().click, "3");
-    EXPECT_EQ(gs().question_exist, 0);
+    EXPECT_EQ(gs().question_exist, 1);
 }
 
 TEST(Dialog, BackKeyClosesAnyDialogOneFrameLater) {
@@ -336,42 +333,40 @@ TEST(LeaveDialog, YesEndsTheGameTwentyFramesLaterUnlessClosedFirst) {
     }
 }
 
-TEST(DialogYes, ArmyOrdersCarryTheTargetAndThePickedSoldiers) {
+// The army orders, the treasury and the membership requests do not exist yet: YES on their kinds
+// sends nothing, takes no soldiers or gold and closes the dialog the way any unclaimed kind does.
+TEST(DialogYes, KindsWithoutTheirRequestYetSendNothing) {
     struct Case {
         const char* q;
         const char* click;
-        const char* arg1;
         int picked;
-        const char *target, *village, *distance;
     };
     const Case cases[] = {
-        {kind::attack, "P7|2|412.5", "", 7, "P7", "2", "412.5"},
-        {kind::relocate, "88.25", "3", 12, "ME1", "3", "88.25"},
-        {kind::showEnemyRP, "120", "rp4", 5, "rp4", "-1", "120"},
-        {kind::donateArmyToRP, "64", "rp9", 1, "rp9", "-1", "64"},
-        {kind::attack, "P7|2|412.5", "", 0, nullptr, nullptr, nullptr},
+        {kind::attack, "P7|2|412.5", 7},
+        {kind::relocate, "88.25", 12},
+        {kind::showEnemyRP, "120", 5},
+        {kind::donateArmyToRP, "64", 1},
+        {kind::donate, "gold", 3000},
+        {kind::withdraw, "gold", 2000},
+        {kind::join, "2", 0},
+        {kind::leave, "2", 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.q) + " " + std::to_string(c.picked));
+        SCOPED_TRACE(c.q);
         DialogWorld w;
-        gs().PlayerId = "ME1";
         gs().recruit_spearman = 40;
-        w.open(c.q, c.click, {c.arg1});
-        w.first<obj_plus_minus>()->number = c.picked;
+        const long long money = gs().money;
+        w.open(c.q, c.click, {"rp4"});
+        if (c.picked > 0) w.first<obj_plus_minus>()->number = c.picked;
         w.tap(w.first<obj_yes>());
         w.run(3);
-        obj_request_attack* order = w.first<obj_request_attack>();
-        EXPECT_EQ(w.game().count<obj_request_attack>(), c.picked > 0 ? 1 : 0);
-        if (order) {
-            EXPECT_EQ(order->attacking_pid, c.target);
-            EXPECT_EQ(order->defending_pid, c.village);
-            EXPECT_EQ(order->attack_army_sp, c.picked);
-            EXPECT_EQ(order->distance, c.distance);
-            EXPECT_EQ(order->timer(0), 2);
-        }
+        w.run(3);
+        for (const eng::FakeRequest& r : w.http.requests())
+            EXPECT_THAT(r.url, ::testing::HasSubstr("/Player/sendVillage1Info.php"));
+        EXPECT_EQ(gs().recruit_spearman, 40);
+        EXPECT_EQ(gs().money, money);
         EXPECT_EQ(gs().q, "");
         EXPECT_EQ(gs().click, "");
-        EXPECT_EQ(gs().question_exist, 0);
         EXPECT_FALSE(w.has<obj_q>());
         EXPECT_FALSE(w.has<obj_plus_minus>());
         EXPECT_FALSE(w.has<obj_cancel>());
@@ -380,28 +375,6 @@ TEST(DialogYes, ArmyOrdersCarryTheTargetAndThePickedSoldiers) {
 }
 
 TEST(DialogYes, AllianceActions) {
-    {  // gold goes to the request objects as text; nothing picked sends nothing
-        DialogWorld w;
-        w.open(kind::donate, "gold");
-        w.first<obj_plus_minus>()->number = 3000;
-        w.tap(w.first<obj_yes>());
-        w.run(3);
-        ASSERT_NE(w.first<obj_request_donate>(), nullptr);
-        EXPECT_EQ(w.first<obj_request_donate>()->donating_gold, "3000");
-        EXPECT_EQ(w.first<obj_request_donate>()->timer(0), 2);
-        EXPECT_EQ(gs().question_exist, 0);
-
-        w.open(kind::withdraw, "gold");
-        w.tap(w.first<obj_yes>());
-        w.run(3);
-        EXPECT_FALSE(w.has<obj_request_withdraw>());
-        w.open(kind::withdraw, "gold");
-        w.first<obj_plus_minus>()->number = 2000;
-        w.tap(w.first<obj_yes>());
-        w.run(3);
-        ASSERT_NE(w.first<obj_request_withdraw>(), nullptr);
-        EXPECT_EQ(w.first<obj_request_withdraw>()->withdrawed_gold, "2000");
-    }
     {  // only the declare-war button of the named alliance posts
         DialogWorld w;
         auto* red = w.game().create<obj_declareWar>(0, 0);
@@ -420,15 +393,8 @@ TEST(DialogYes, AllianceActions) {
         EXPECT_EQ(place->timer(0), 1);
         EXPECT_EQ(gs().q, "");
     }
-    {  // join and leave keep q and click; rate opens the store page
+    {  // rate opens the store page
         DialogWorld w;
-        w.open(kind::leave, "2");
-        w.tap(w.first<obj_yes>());
-        w.run(3);
-        EXPECT_EQ(gs().q, kind::leave);
-        EXPECT_EQ(gs().click, "2");
-        EXPECT_EQ(gs().question_exist, 0);
-        EXPECT_FALSE(w.has<obj_q>());
         w.open(kind::rate);
         w.tap(w.first<obj_yes>());
         w.run(3);

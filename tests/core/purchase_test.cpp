@@ -6,10 +6,10 @@
 #include "core/obj_plus_minus.hpp"
 #include "core/obj_send_and_save.hpp"
 #include "core/obj_yes.hpp"
-#include "core/purchases.hpp"
 #include "dialog_world.hpp"
 #include "village/obj_training.hpp"
 #include "village/obj_txt.hpp"
+#include "village/purchases.hpp"
 
 namespace {
 

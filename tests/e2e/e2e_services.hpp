@@ -11,7 +11,6 @@
 #include <thread>
 #include <vector>
 
-#include "core/game_entry.hpp"
 #include "engine/core/seeded_random.hpp"
 #include "engine/headless/test_world.hpp"
 #include "engine/net/curl_transport.hpp"
@@ -19,6 +18,7 @@
 #include "engine/services/fake_platform.hpp"
 #include "engine/services/ini_file.hpp"
 #include "engine/services/os.hpp"
+#include "game/game_entry.hpp"
 #include "server_process.hpp"
 
 namespace kve2e {

@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "core/client_config.hpp"
-#include "core/game_entry.hpp"
 #include "core/game_state.hpp"
 #include "core/sounds.hpp"
 #include "engine/core/game.hpp"
@@ -18,6 +17,7 @@
 #include "engine/services/fake_platform.hpp"
 #include "engine/services/fake_settings.hpp"
 #include "engine/services/os.hpp"
+#include "game/game_entry.hpp"
 
 namespace kvtest {
 
@@ -56,6 +56,7 @@ class GameWorld {
 
     GameWorld() : world(eng::services_of(http, settings, clock, os, platform)) {
         kv::cfg() = kv::ClientConfig{};
+        kv::register_game_parts();
     }
     GameWorld(const GameWorld&) = delete;
     GameWorld& operator=(const GameWorld&) = delete;

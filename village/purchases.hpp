@@ -4,23 +4,10 @@
 
 #include <string>
 
+#include "core/dialog_kinds.hpp"
 #include "core/game_state.hpp"
 
 namespace kv {
-
-// The PurchaseKind names the village menus put in `click`.
-namespace purchase {
-inline constexpr const char* house = "house";
-inline constexpr const char* TowerRange = "TowerRange";
-inline constexpr const char* TowerSpeed = "TowerSpeed";
-inline constexpr const char* TowerExplosion = "TowerExplosion";
-inline constexpr const char* wall = "wall";
-inline constexpr const char* pitch = "pitch";
-inline constexpr const char* arrows = "arrows";
-inline constexpr const char* shield = "shield";
-inline constexpr const char* bow = "bow";
-inline constexpr const char* hirespearman = "hirespearman";
-}  // namespace purchase
 
 // What the question dialog shows for one purchase with the state as it is now.
 struct PurchaseView {

@@ -1,13 +1,19 @@
-#include "core/game_entry.hpp"
+#include "game/game_entry.hpp"
 
-#include "app/game_entry.hpp"
 #include "battle/waves.hpp"
 #include "core/client_config.hpp"
+#include "core/core_dialogs.hpp"
+#include "core/dialog_actions.hpp"
 #include "core/dialog_content.hpp"
 #include "core/game_state.hpp"
+#include "core/main_page_parts.hpp"
 #include "core/obj_Starting_Game.hpp"
 #include "engine/core/game.hpp"
+#include "map/map_dialogs.hpp"
+#include "rivals/rivals_dialogs.hpp"
+#include "village/main_page_parts.hpp"
 #include "village/story_texts.hpp"
+#include "village/village_dialogs.hpp"
 
 namespace kv {
 
@@ -18,6 +24,16 @@ void add_game_rooms(eng::Game& g) {
     rm_0.height = 480;
     rm_0.place<obj_Starting_Game>(0, 0);
     g.add_room(std::move(rm_0));
+}
+
+void register_game_parts() {
+    clear_dialog_actions();
+    main_page_parts() = MainPageParts{};
+    register_core_dialogs();
+    register_village_dialogs();
+    register_main_page_parts();
+    register_map_dialogs();
+    register_rivals_dialogs();
 }
 
 bool register_game(eng::Game& g, const EntryOptions& o, std::string* error) {
@@ -37,16 +53,9 @@ bool register_game(eng::Game& g, const EntryOptions& o, std::string* error) {
         cfg().default_server = now;
     }
     gs().link = cfg().default_server;
+    register_game_parts();
     add_game_rooms(g);
     return true;
 }
 
 }  // namespace kv
-
-// The program's hook: the command line's content folder and server address, then our rooms.
-bool kv_register_game(eng::Game& game, const GameOptions& options, std::string* error) {
-    kv::EntryOptions o;
-    o.content_dir = options.content_dir;
-    o.server = options.server;
-    return kv::register_game(game, o, error);
-}

@@ -1,4 +1,4 @@
-#include "core/purchases.hpp"
+#include "village/purchases.hpp"
 
 #include "core/dialog_content.hpp"
 

@@ -1,4 +1,5 @@
-// Registers the game with the engine: its configuration and its rooms, the start screen first.
+// Puts the game together: its configuration, its content, what each subsystem registers with the
+// start-up and the dialogs, and its rooms, the start screen first.
 #pragma once
 
 #include <string>
@@ -20,5 +21,9 @@ bool register_game(eng::Game& g, const EntryOptions& o, std::string* error);
 
 // Adds the rooms only, for tests that set the configuration themselves.
 void add_game_rooms(eng::Game& g);
+
+// What each subsystem hands the start-up and the dialogs (its dialog kinds, the main page's objects),
+// registered afresh.
+void register_game_parts();
 
 }  // namespace kv

@@ -1,0 +1,112 @@
+#include "village/village_dialogs.hpp"
+
+#include <string>
+
+#include "core/client_config.hpp"
+#include "core/dialog_actions.hpp"
+#include "core/dialog_content.hpp"
+#include "core/game_state.hpp"
+#include "core/obj_plus_minus.hpp"
+#include "core/obj_q.hpp"
+#include "core/obj_yes.hpp"
+#include "core/settings.hpp"
+#include "core/sounds.hpp"
+#include "engine/core/game.hpp"
+#include "village/obj_GoToBattle.hpp"
+#include "village/obj_training.hpp"
+#include "village/obj_txt.hpp"
+#include "village/purchases.hpp"
+
+namespace kv {
+
+namespace {
+
+void draw_purchase(const obj_q& d) {
+    PurchaseView v = purchase_view(gs().click, gs());
+    if (!v.known) return;
+    dialog_texts(d, v.title, v.explanation, "");
+    if (!v.line.empty()) dialog_line(d.x, d.y, v.line, 1.1);
+    if (!v.extra.empty()) dialog_line(d.x, d.y, v.extra, 1.1);
+}
+
+void purchase_gate(const obj_q&) {
+    const GameState& s = gs();
+    PurchaseView v = purchase_view(s.click, s);
+    if (!v.known || v.yes) return;
+    remove_every<obj_yes>();
+    if (s.click == purchase::hirespearman) remove_every<obj_plus_minus>();
+}
+
+// The houses and the status panel are laid out anew after a house is built.
+void rebuild_houses() {
+    if (auto* panel = eng::game().first<obj_txt>()) panel->set_timer(1, 1);
+    remove_every<obj_training>();
+}
+
+void buy(const YesInput& in) {
+    GameState& s = gs();
+    for (int i = 0; i < 4; ++i) play_snd(snd_coins);
+    const std::string what = s.click;
+    apply_purchase(what, s, in.number, in.gold);
+    if (what == purchase::house) rebuild_houses();
+    end_with_upload();
+}
+
+void colonise() {
+    GameState& s = gs();
+    pay_colony(s);
+    ini_write_real(key::FreeVillage, s.FreeVillage);
+    if (eng::Dialogs* d = eng::game().services().dialogs) d->show_message(txt(Txt::colonise_message));
+    play_snd(snd_victory);
+}
+
+}  // namespace
+
+void register_village_dialogs() {
+    DialogKindActions shop;
+    shop.draw = draw_purchase;
+    shop.gate = purchase_gate;
+    shop.yes = buy;
+    register_dialog_kind(kind::shop, shop);
+
+    DialogKindActions barrack = shop;
+    barrack.yes_made = [](obj_yes& yes) {
+        if (gs().click == purchase::hirespearman)
+            eng::game().create<obj_plus_minus>(eng::game().room_width() / 2.0, yes.y);
+    };
+    register_dialog_kind(kind::barrack, barrack);
+
+    DialogKindActions rate;
+    rate.draw = [](const obj_q& d) {
+        dialog_texts(d, txt(Txt::rate_title), txt(Txt::rate_explanation), "");
+        dialog_line(d.x, d.y, txt(Txt::rate_question), 1.1);
+    };
+    rate.yes = [](const YesInput&) {
+        open_page(cfg().store_page);
+        clear_dialog_state();
+    };
+    register_dialog_kind(kind::rate, rate);
+
+    DialogKindActions newvillage;
+    newvillage.draw = [](const obj_q& d) {
+        const GameState& s = gs();
+        if (s.lvl < 26) return;
+        dialog_texts(d, txt(Txt::newvillage_title),
+                     txt(Txt::newvillage_explanation, {std::to_string(colony_price(s.villages))}), "");
+    };
+    newvillage.yes = [](const YesInput&) {
+        if (gs().lvl >= 26) colonise();
+        end_with_upload();
+    };
+    register_dialog_kind(kind::newvillage, newvillage);
+
+    DialogHooks& hooks = dialog_hooks();
+    // The colonisation offer on the main page asks for everything a new village costs.
+    hooks.buttons_made.push_back([](obj_q&, obj_yes& yes) {
+        const GameState& s = gs();
+        if (s.lvl == 26 && eng::game().exists<obj_GoToBattle>() && !colony_affordable(s)) withhold_yes(yes);
+    });
+    hooks.yes_withheld.push_back([] { return gs().click == purchase::house && house_gate_withholds(gs()); });
+}
+
+}  // namespace kv
