@@ -9,6 +9,7 @@
 #include "core/obj_chest.hpp"
 #include "engine/core/draw.hpp"
 #include "engine/core/game.hpp"
+#include "protocol/village_rules.hpp"
 #include "rivals/obj_check_attacks.hpp"
 #include "village/obj_mission.hpp"
 #include "village/obj_stars.hpp"
@@ -28,16 +29,6 @@ bool in_room(const eng::Game& g, const char* name) {
 }
 
 }  // namespace
-
-int population_cap(int houses) {
-    // Beyond six houses a purchase upgrades a house, which makes room for 50 more.
-    return houses <= 6 ? 100 * houses : 600 + 50 * (houses - 6);
-}
-
-long long spearmen_upkeep(long long spearmen) {
-    // The first 150 serve for free; every started block of 150 after them costs 360 an hour.
-    return spearmen > 150 ? (spearmen - 1) / 150 * 360 : 0;
-}
 
 long long gold_figure_step(long long shown, long long money) {
     long long gap = std::llabs(money - shown);
@@ -64,7 +55,7 @@ void obj_txt::on_create() {
         text = texts.for_task(s.task);
     out.clear();
     at = 0;
-    upkeep = spearmen_upkeep(s.recruit_spearman);
+    upkeep = proto::spearman_upkeep(s.recruit_spearman);
     game().create<obj_stars>(obj_stars::kX, obj_stars::kY);
     set_timer(1, kCapFrames);
 }
@@ -77,7 +68,7 @@ void obj_txt::on_step() {
 
     const GameState& s = gs();
     gold = gold_figure_step(gold, s.money);
-    upkeep = spearmen_upkeep(s.recruit_spearman);
+    upkeep = proto::spearman_upkeep(s.recruit_spearman);
 
     // A rise in gold sparkles, at most once every 15 frames; a fall never does.
     if (s.money > gold && drawStar == 1) {
@@ -93,7 +84,7 @@ void obj_txt::on_timer(int k) {
     eng::Game& g = game();
     const GameState& s = gs();
     if (k == 1) {
-        maxPopulation = population_cap(s.house);
+        maxPopulation = int(proto::population_cap(s.house));
         if (s.population >= maxPopulation && s.house < kMostHouses) {
             g.create<obj_training>(kPointerX, kPointerY);
         } else {

@@ -33,10 +33,6 @@ class obj_txt : public eng::Instance {
     void draw_panel() const;
 };
 
-// The population cap of a village with that many houses.
-int population_cap(int houses);
-// The spearmen upkeep in gold an hour.
-long long spearmen_upkeep(long long spearmen);
 // The gold figure's next value on its way to money.
 long long gold_figure_step(long long shown, long long money);
 

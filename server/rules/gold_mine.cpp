@@ -4,10 +4,6 @@
 
 namespace kvs {
 
-std::int64_t gold_mine_income(std::int64_t population) {
-    return (population < 0 ? 0 : population) / 150 + 1;
-}
-
 void fill_gold_mine(VillageRecord& v, std::int64_t now_ms) {
     // A full mine waits for its collect, which restarts its clock.
     if (v.goldmine >= kGoldMineCapacity) return;

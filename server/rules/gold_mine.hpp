@@ -4,14 +4,15 @@
 
 #include <cstdint>
 
+#include "protocol/village_rules.hpp"
 #include "server/storage/storage.hpp"
 
 namespace kvs {
 
-inline constexpr std::int64_t kGoldMineCapacity = 5400;
-inline constexpr std::int64_t kGoldMineStepMs = 10'000;
+using proto::kGoldMineCapacity;
+inline constexpr std::int64_t kGoldMineStepMs = proto::kGoldMineStepSeconds * 1000;
 
-std::int64_t gold_mine_income(std::int64_t population);
+using proto::gold_mine_income;
 
 // Fills the mine for every whole step between v.mine_ms and now, each step at the population the
 // village had at that moment. A full mine stops counting; the collect starts it again.

@@ -4,10 +4,6 @@
 
 namespace kvs {
 
-std::int64_t population_cap(std::int64_t houses) {
-    return houses <= 6 ? 100 * houses : 600 + 50 * (houses - 6);
-}
-
 std::int64_t population_at(const VillageRecord& v, std::int64_t t_ms) {
     std::int64_t cap = population_cap(v.house);
     if (v.pop >= cap || t_ms <= v.pop_ms) return v.pop;

@@ -3,13 +3,14 @@
 
 #include <cstdint>
 
+#include "protocol/village_rules.hpp"
 #include "server/storage/storage.hpp"
 
 namespace kvs {
 
-inline constexpr std::int64_t kPopulationStepMs = 60'000;
+inline constexpr std::int64_t kPopulationStepMs = proto::kPopulationStepSeconds * 1000;
 
-std::int64_t population_cap(std::int64_t houses);
+using proto::population_cap;
 
 // The population at time t (not before v.pop_ms), as growth would leave it.
 std::int64_t population_at(const VillageRecord& v, std::int64_t t_ms);

@@ -4,10 +4,6 @@
 
 namespace kvs {
 
-std::int64_t upkeep_per_hour(std::int64_t spearmen) {
-    return spearmen <= 150 ? 0 : (spearmen - 1) / 150 * 360;
-}
-
 std::int64_t take_upkeep(VillageRecord& v, std::int64_t now_ms) {
     std::int64_t rate = upkeep_per_hour(v.sp);
     // A small army owes nothing; its clock stands until the army grows (restart_idle_clocks).

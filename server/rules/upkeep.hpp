@@ -3,13 +3,16 @@
 
 #include <cstdint>
 
+#include "protocol/village_rules.hpp"
 #include "server/storage/storage.hpp"
 
 namespace kvs {
 
-inline constexpr std::int64_t kUpkeepStepMs = 3'600'000;
+inline constexpr std::int64_t kUpkeepStepMs = proto::kUpkeepStepSeconds * 1000;
 
-std::int64_t upkeep_per_hour(std::int64_t spearmen);
+inline std::int64_t upkeep_per_hour(std::int64_t spearmen) {
+    return proto::spearman_upkeep(spearmen);
+}
 
 // Takes the upkeep of every whole hour since v.upkeep_ms from the gold; returns the gold taken.
 // Upkeep never takes gold below 0: an empty treasury pays nothing more. Nothing changes while the

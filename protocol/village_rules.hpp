@@ -1,0 +1,27 @@
+// The village rules the game and the server both compute: the houses' population cap, the army's
+// upkeep and the gold mine's fill. Times are in seconds; the game counts them in frames at 30 a second.
+#pragma once
+
+#include <cstdint>
+
+namespace proto {
+
+// Villagers a village houses: 100 a house up to six houses, then 50 more for each upgraded house.
+std::int64_t population_cap(std::int64_t houses);
+// Below the cap one villager comes each this many seconds.
+inline constexpr std::int64_t kPopulationStepSeconds = 60;
+
+// Gold an hour the army costs: nothing up to 150 spearmen, then 360 for each started block of 150
+// beyond the first.
+std::int64_t spearman_upkeep(std::int64_t spearmen);
+inline constexpr std::int64_t kUpkeepStepSeconds = 3600;
+
+// The gold mine holds at most this much, and fills by gold_mine_income once each step.
+inline constexpr std::int64_t kGoldMineCapacity = 5400;
+inline constexpr std::int64_t kGoldMineStepSeconds = 10;
+// One gold a step, and one more for every full 150 villagers (none for a negative count).
+std::int64_t gold_mine_income(std::int64_t population);
+// An empty mine at the least income is full after this long.
+inline constexpr std::int64_t kGoldMineFillSeconds = kGoldMineCapacity * kGoldMineStepSeconds;
+
+}  // namespace proto
