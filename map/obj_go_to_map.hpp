@@ -2,12 +2,13 @@
 // level 9 in the main village) and its own removal rule.
 #pragma once
 
-#include "engine/core/instance.hpp"
+#include "core/main_page_button.hpp"
 
 namespace kv {
 
-class obj_go_to_map : public eng::Instance {
+class obj_go_to_map : public MainPageButton {
   public:
+    obj_go_to_map() : MainPageButton(2, "spr_go_to_map") {}
     void on_create() override;
 };
 

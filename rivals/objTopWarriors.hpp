@@ -1,13 +1,13 @@
 // The main page's rankings button. Stand-in until the rankings land: its picture and its level lock.
 #pragma once
 
-#include "engine/core/instance.hpp"
+#include "core/main_page_button.hpp"
 
 namespace kv {
 
-class objTopWarriors : public eng::Instance {
+class objTopWarriors : public MainPageButton {
   public:
-    void on_create() override;
+    objTopWarriors() : MainPageButton(2, "spr_top_warriors") {}
 };
 
 }  // namespace kv

@@ -1,13 +1,13 @@
 // The main page's battles button. Stand-in until the battle reports land: its picture and its level lock.
 #pragma once
 
-#include "engine/core/instance.hpp"
+#include "core/main_page_button.hpp"
 
 namespace kv {
 
-class obj_battle_history : public eng::Instance {
+class obj_battle_history : public MainPageButton {
   public:
-    void on_create() override;
+    obj_battle_history() : MainPageButton(12, "spr_battle_history") {}
 };
 
 }  // namespace kv

@@ -1,13 +1,13 @@
 // The main page's alliances button. Stand-in until the alliances land: its picture and its level lock.
 #pragma once
 
-#include "engine/core/instance.hpp"
+#include "core/main_page_button.hpp"
 
 namespace kv {
 
-class obj_go_to_alliance : public eng::Instance {
+class obj_go_to_alliance : public MainPageButton {
   public:
-    void on_create() override;
+    obj_go_to_alliance() : MainPageButton(11, "spr_go_to_alliance") {}
 };
 
 }  // namespace kv

@@ -1,13 +1,13 @@
 // The main page's inbox button. Stand-in until the private messages land: its picture and its level lock.
 #pragma once
 
-#include "engine/core/instance.hpp"
+#include "core/main_page_button.hpp"
 
 namespace kv {
 
-class obj_message_history : public eng::Instance {
+class obj_message_history : public MainPageButton {
   public:
-    void on_create() override;
+    obj_message_history() : MainPageButton(9, "spr_message_history") {}
 };
 
 }  // namespace kv

@@ -1,12 +1,13 @@
 // The main page's Quest button. Stand-in until the quest line lands: its picture and its level lock.
 #pragma once
 
-#include "engine/core/instance.hpp"
+#include "core/main_page_button.hpp"
 
 namespace kv {
 
-class obj_learning : public eng::Instance {
+class obj_learning : public MainPageButton {
   public:
+    obj_learning() : MainPageButton(2, "spr_learning") {}
     void on_create() override;
 };
 

@@ -2,12 +2,13 @@
 // current village's first frame) and its own removal rule.
 #pragma once
 
-#include "engine/core/instance.hpp"
+#include "core/main_page_button.hpp"
 
 namespace kv {
 
-class obj_villages : public eng::Instance {
+class obj_villages : public MainPageButton {
   public:
+    obj_villages() : MainPageButton(2, "spr_villages") {}
     void on_create() override;
 };
 
