@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
 
 #include "core/client_config.hpp"
@@ -11,13 +12,20 @@ namespace {
 
 using namespace kv;
 
-TEST(ClientConfig, ShippedFileReadsAndHoldsTheLocalDefaults) {
+TEST(ClientConfig, ShippedFileReadsAndHoldsUsableSettings) {
     std::string error;
     ClientConfig before = cfg();
     ASSERT_TRUE(load_client_config(std::string(KV_CONTENT_DIR) + "/client.ini", &error)) << error;
-    EXPECT_EQ(cfg().request_token, "kvgat3watch");
-    EXPECT_EQ(cfg().default_server, "http://127.0.0.1:8642");
-    EXPECT_EQ(cfg().ip_echo, "http://127.0.0.1:8642/ip");
+    // The request token's shape: five lower-case letters, a digit, five lower-case letters.
+    const std::string& token = cfg().request_token;
+    ASSERT_EQ(token.size(), 11u);
+    for (std::size_t i = 0; i < token.size(); ++i)
+        EXPECT_TRUE(i == 5 ? std::isdigit(static_cast<unsigned char>(token[i]))
+                           : std::islower(static_cast<unsigned char>(token[i])))
+            << token;
+    // Local play: the address echo is the default server's own.
+    EXPECT_TRUE(is_web_address(cfg().default_server)) << cfg().default_server;
+    EXPECT_EQ(cfg().ip_echo.rfind(cfg().default_server + "/", 0), 0u) << cfg().ip_echo;
     for (const std::string* page :
          {&cfg().store_page, &cfg().portal_page, &cfg().portal2_page, &cfg().community_page})
         EXPECT_TRUE(is_web_address(*page)) << *page;

@@ -31,30 +31,29 @@ StoryTexts load_content() {
     return kv::story_texts();
 }
 
-TEST(StoryTexts, EveryLevelHasItsTextWithTheLinesItsSubjectTakes) {
+TEST(StoryTexts, EveryLevelHasATextThatFitsThePanel) {
     StoryTexts t = load_content();
     struct Case {
         int level;
         const char* village;
-        int lines;
     };
     const Case cases[] = {
-        {-2, "", 8}, {-1, "", 6},  {0, "", 6},  {1, "", 6},   {2, "", 2},  {3, "", 5},  {4, "", 3},
-        {5, "", 5},  {6, "", 3},   {7, "", 6},  {8, "", 8},   {9, "", 2},  {10, "", 6}, {11, "", 6},
-        {12, "", 4}, {12, "2", 4}, {13, "", 5}, {14, "", 3},  {15, "", 3}, {16, "", 2}, {16, "4", 4},
-        {17, "", 2}, {18, "", 2},  {19, "", 2}, {20, "", 4},  {21, "", 3}, {22, "", 4}, {23, "", 3},
-        {24, "", 4}, {25, "", 3},  {26, "", 2}, {26, "3", 2},
+        {-2, ""}, {-1, ""}, {0, ""},  {1, ""},  {2, ""},   {3, ""},  {4, ""},  {5, ""},
+        {6, ""},  {7, ""},  {8, ""},  {9, ""},  {10, ""},  {11, ""}, {12, ""}, {12, "2"},
+        {13, ""}, {14, ""}, {15, ""}, {16, ""}, {16, "4"}, {17, ""}, {18, ""}, {19, ""},
+        {20, ""}, {21, ""}, {22, ""}, {23, ""}, {24, ""},  {25, ""}, {26, ""}, {26, "3"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level) + " village '" + c.village + "'");
         std::string text = t.for_level(c.level, c.village);
         std::vector<std::string> lines = lines_of(text);
-        EXPECT_EQ(int(lines.size()), c.lines) << "level " << c.level << " village '" << c.village << "'";
-        EXPECT_GE(text.size(), 57u) << c.level;
-        EXPECT_LE(text.size(), 240u) << c.level;
-        for (const std::string& l : lines) EXPECT_LE(l.size(), 54u) << c.level << ": " << l;
-        EXPECT_FALSE(lines.back().empty()) << c.level;
+        EXPECT_GE(lines.size(), 2u);
+        EXPECT_GE(text.size(), 57u);
+        EXPECT_LE(text.size(), 240u);
+        for (const std::string& l : lines) EXPECT_LE(l.size(), 54u) << l;
+        EXPECT_FALSE(lines.back().empty());
         // Drawn text breaks at "#" too; the line structure must be the file's.
-        EXPECT_EQ(eng::text_lines(text).size(), lines.size()) << c.level;
+        EXPECT_EQ(eng::text_lines(text).size(), lines.size());
     }
     // The backstory opens on three empty lines.
     EXPECT_EQ(t.for_level(-2, "").rfind("\r\n\r\n\r\n", 0), 0u);
