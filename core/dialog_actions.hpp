@@ -31,6 +31,8 @@ struct DialogKindActions {
     // With the buttons and every step after: takes YES (and the picker) away while the state refuses.
     std::function<void(const obj_q&)> gate;
     // YES's action. Without one YES uploads the village and empties `q` and `click`, as for a purchase.
+    // The owner's screen objects go here: the houses (obj_house, obj_back) after a house purchase; the
+    // alliance screen (obj_goToMyAlliance, obj_alliance, obj_removePlayer) after leaving.
     std::function<void(const YesInput&)> yes;
 };
 

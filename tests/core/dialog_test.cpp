@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "core/dialog_actions.hpp"
 #include "core/game_pause.hpp"
 #include "core/obj_cancel.hpp"
 #include "core/obj_exit.hpp"
@@ -422,6 +423,52 @@ TEST(DialogLock, WaitingIndicatorLeavesTheLockUpUnderAModalDialog) {
     ShowWaiting("yes");
     ShowWaiting("no");
     EXPECT_EQ(gs().question_exist, 1);
+}
+
+// The seam later screens build on: a kind registered from outside core gets its texts drawn, its
+// gate applied, its YES run with the picker's count, and the hooks run for every dialog.
+TEST(DialogActions, ARegisteredKindAndTheHooksAreCalledByTheDialog) {
+    DialogWorld w;
+    int created = 0, cancelled = 0, picked = -1;
+    bool refuse = false;
+    DialogKindActions k;
+    k.draw = [](const obj_q& d) { dialog_line(d.x, d.y, "Own text", 1); };
+    k.yes_made = make_picker_under_dialog;
+    k.gate = [&](const obj_q&) {
+        if (refuse) remove_every<obj_yes>();
+    };
+    k.yes = [&](const YesInput& in) {
+        picked = in.number;
+        clear_dialog_state();
+    };
+    register_dialog_kind("ownKind", k);
+    dialog_hooks().dialog_created.push_back([&] { ++created; });
+    dialog_hooks().cancelled.push_back([&] { ++cancelled; });
+
+    w.open("ownKind");
+    EXPECT_EQ(created, 1);
+    EXPECT_TRUE(w.shows("Own text"));
+    w.first<obj_plus_minus>()->number = 4;
+    w.tap(w.first<obj_yes>());
+    w.run(3);
+    EXPECT_EQ(picked, 4);
+    EXPECT_EQ(gs().question_exist, 0);
+    EXPECT_FALSE(w.has<obj_q>());
+    EXPECT_FALSE(w.has<obj_plus_minus>());
+
+    w.open("ownKind");
+    refuse = true;
+    w.run(1);
+    EXPECT_FALSE(w.has<obj_yes>());
+    w.tap(w.first<obj_cancel>());
+    w.run(8);  // press, release, then CANCEL's five frames
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_FALSE(w.has<obj_q>());
+
+    // A kind nobody registered shows the bare panel.
+    w.open("nobodysKind");
+    EXPECT_FALSE(w.shows("Own text"));
+    EXPECT_TRUE(w.has<obj_yes>());
 }
 
 }  // namespace
