@@ -1,6 +1,7 @@
 #include "core/obj_plus_minus.hpp"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "core/assets_ids.hpp"

@@ -5,10 +5,8 @@
 
 #include "core/assets_ids.hpp"
 #include "core/dialog_actions.hpp"
-#include "core/dialog_content.hpp"
 #include "core/game_state.hpp"
 #include "core/obj_cancel.hpp"
-#include "core/obj_plus_minus.hpp"
 #include "core/obj_yes.hpp"
 #include "engine/core/draw.hpp"
 #include "protocol/json.hpp"
