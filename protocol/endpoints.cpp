@@ -172,7 +172,7 @@ std::vector<Endpoint> make_table() {
          {{"realm"}, {"pageNbr"}, {"hash"}},
          R::TildePipeList,
          NOK},
-        // Messages.
+        // Messages. "0" is the lists' "nothing to show"; "NOK" would be drawn as a conversation.
         {Ep::checkNewMessages,
          "Message/checkNewMessages.php",
          {{"pid"}, {"realm"}, {"hash"}},
@@ -183,13 +183,13 @@ std::vector<Endpoint> make_table() {
          "Message/getRecentConversations.php",
          {{"pid"}, {"realm"}, {"hash"}},
          R::TildePipeTildeList,
-         NOK,
+         "0",
          "pid"},
         {Ep::getPlayerMessages67,
          "Message/getPlayerMessages67.php",
          {{"pid"}, {"otherPid"}, {"realm"}, {"hash"}},
          R::TildePipeTildeList,
-         NOK,
+         "0",
          "pid"},
         {Ep::sendMessage,
          "Message/sendMessage.php",
@@ -267,7 +267,7 @@ std::vector<Endpoint> make_table() {
          "Alliance/getAllianceMessages.php",
          {{"pid"}, {"realm"}, {"hash"}},
          R::TildePipeTildeList,
-         NOK,
+         "0",
          "pid"},
         {Ep::sendAllianceMessage,
          "Alliance/sendAllianceMessage.php",
@@ -276,7 +276,8 @@ std::vector<Endpoint> make_table() {
          J,
          "sender_id"},
         // Wars.
-        {Ep::getWars, "War/getWars.php", {{"hash"}}, R::TildePipeList, NOK, {}, true},
+        // "" is the list without wars; any other refusal would be drawn as a row.
+        {Ep::getWars, "War/getWars.php", {{"hash"}}, R::TildePipeList, "", {}, true},
         {Ep::declareWar,
          "War/declareWar.php",
          {{"pid"}, {"id_alliance_def"}, {"hash"}},

@@ -84,6 +84,8 @@ std::optional<std::string> load_config_file(const std::filesystem::path& file, S
         {"rate_per_second", real(cfg.rate_per_second)},
         {"max_players_per_key", whole(cfg.max_players_per_key, 1, 1000000)},
         {"help_pages", path(cfg.help_pages)},
+        {"geoip_file", path(cfg.geoip_file)},
+        {"geoip6_file", path(cfg.geoip6_file)},
         {"access_log", Setter([&cfg](const std::string& v) { return to_bool(v, cfg.access_log); })},
         {"smtp_url", text(cfg.smtp_url)},
         {"smtp_user", text(cfg.smtp_user)},

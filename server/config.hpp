@@ -39,6 +39,9 @@ struct ServerConfig {
     // How long a log-in confirmation link works, and how soon a second one may be mailed.
     int login_link_hours = 24;
     int login_mail_gap_minutes = 10;
+    // Country databases for the rankings' flags (Debian's geoip-database); a missing file gives "XX".
+    std::filesystem::path geoip_file = "/usr/share/GeoIP/GeoIP.dat";
+    std::filesystem::path geoip6_file = "/usr/share/GeoIP/GeoIPv6.dat";
 
     std::string effective_public_url(int bound_port) const;
     std::filesystem::path effective_help_pages() const;

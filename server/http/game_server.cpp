@@ -99,6 +99,11 @@ struct GameServer::Impl {
         add_village_handlers(handlers);
         add_account_handlers(handlers);
         add_info_handlers(handlers);
+        add_message_handlers(handlers);
+        add_ranking_handlers(handlers);
+        add_alliance_handlers(handlers);
+        add_board_handlers(handlers);
+        add_war_handlers(handlers);
         setup_http();
     }
 
@@ -175,7 +180,8 @@ struct GameServer::Impl {
 
     Reply dispatch(const proto::Endpoint& ep, const httplib::Request& req) {
         RequestContext ctx{
-            *parts, ep, {}, caller_key(req.get_header_value("Authorization")), clock->now_ms()};
+            *parts,         ep, {}, caller_key(req.get_header_value("Authorization")), clock->now_ms(),
+            req.remote_addr};
         if (ctx.key.state == CallerKey::State::Invalid) return ctx.refuse();
         bool allowed = ctx.keyed() ? key_limiter.allow("k" + ctx.key.hash, ctx.now_ms)
                                    : address_limiter.allow("a" + req.remote_addr, ctx.now_ms);

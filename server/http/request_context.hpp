@@ -14,6 +14,7 @@
 #include "server/clock.hpp"
 #include "server/config.hpp"
 #include "server/http/identity.hpp"
+#include "server/http/rivals_state.hpp"
 #include "server/mail/mailer.hpp"
 #include "server/rules/help_pages.hpp"
 #include "server/rules/version_policy.hpp"
@@ -30,6 +31,7 @@ struct ServerParts {
     const HelpPages& pages;
     const VersionPolicy& versions;
     std::string public_url;
+    std::shared_ptr<RivalsState> rivals = std::make_shared<RivalsState>();
 };
 
 struct Reply {
@@ -43,6 +45,7 @@ struct RequestContext {
     std::map<std::string, std::string> form;
     CallerKey key;
     std::int64_t now_ms = 0;
+    std::string peer;  // the caller's address as the socket sees it
 
     // The value of a body key; "" when the body lacks it.
     const std::string& get(const std::string& k) const;
@@ -60,6 +63,11 @@ using HandlerTable = std::unordered_map<proto::Ep, Handler>;
 std::optional<PlayerRecord> act_as(RequestContext& ctx, StorageTx& tx, std::string_view pid);
 // The same without creating anyone, for read-only transactions: nullopt also for an unknown pid.
 std::optional<PlayerRecord> existing_player_of(RequestContext& ctx, StorageTx& tx, std::string_view pid);
+// existing_player_of inside a write transaction, noting pid as the key's current player.
+std::optional<PlayerRecord> acting_player(RequestContext& ctx, StorageTx& tx, std::string_view pid);
+// The player a body that names none acts as: the one the key's latest accepted request named, else
+// the key's newest binding; nullopt when the key has none.
+std::optional<PlayerRecord> key_player(RequestContext& ctx, StorageTx& tx);
 
 // {"resp":"OK"}, the acknowledgement of every upload and report.
 Reply ok_reply();
@@ -71,6 +79,11 @@ std::string compact_json(const nlohmann::ordered_json& j);
 void add_village_handlers(HandlerTable& t);
 void add_account_handlers(HandlerTable& t);
 void add_info_handlers(HandlerTable& t);
+void add_message_handlers(HandlerTable& t);
+void add_ranking_handlers(HandlerTable& t);
+void add_alliance_handlers(HandlerTable& t);
+void add_board_handlers(HandlerTable& t);
+void add_war_handlers(HandlerTable& t);
 
 // Where a mailed log-in link points (a GET with ?token=...); not a game endpoint.
 inline constexpr std::string_view kConfirmLoginPath = "/Korvandel/Player/confirmLogin.php";

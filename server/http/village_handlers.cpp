@@ -31,6 +31,9 @@ Reply send_village_info(RequestContext& ctx) {
     const int vn = village_of(ctx.ep.id);
     auto u = parse_village_upload(vn, ctx.form);
     if (!u) return ctx.refuse();
+    // For the flag in the rankings; behind a router the client's own echo of its address tells.
+    const std::string country =
+        vn == 1 ? ctx.server.rivals->countries(ctx.server.cfg).country_of(ctx.peer, u->ip) : std::string();
     bool ok = ctx.server.storage.write([&](StorageTx& tx) {
         auto p = act_as(ctx, tx, u->pid);
         if (!p) return false;
@@ -44,6 +47,7 @@ Reply send_village_info(RequestContext& ctx) {
         apply_village_upload(*u, pending, *v, *p, ctx.now_ms);
         tx.put_village(*v);
         if (!(*p == before)) tx.put_player(*p);
+        if (vn == 1) tx.rivals().set_country(u->pid, country);
         return true;
     });
     return ok ? ok_reply() : ctx.refuse();
@@ -112,7 +116,8 @@ Reply get_player_village(RequestContext& ctx) {
         auto v = tx.village(pid, vn);
         if (!v) return;
         Download d = prepare_download(*p, *v, tx.pending(pid, vn), *collect == -1, ctx.now_ms);
-        if (!d.unchanged) return;
+        // The downloaded village becomes the one donations and withdrawals go to.
+        if (!d.unchanged || tx.rivals().current_village(pid) != vn) return;
         body = download_json(d.player, d.village, tx.villages_on_map(pid), d.dr, d.seen.upkeep);
         answered = true;
     });
@@ -128,6 +133,7 @@ Reply get_player_village(RequestContext& ctx) {
         if (!(d.village == *v)) tx.put_village(d.village);
         if (!(d.player == *p)) tx.put_player(d.player);
         if (!pending.empty()) tx.clear_pending(pid, vn);
+        tx.rivals().set_current_village(pid, vn);
         body = download_json(d.player, d.village, tx.villages_on_map(pid), d.dr, d.seen.upkeep);
         return true;
     });

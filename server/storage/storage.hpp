@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "server/storage/rivals_storage.hpp"
+
 namespace kvs {
 
 // A database failure (not a refusal): the request gets an HTTP error and the client retries.
@@ -140,6 +142,9 @@ class StorageTx {
 
     virtual void count_usage(std::string_view flag, std::int64_t by) = 0;
     virtual std::int64_t usage_count(std::string_view flag) = 0;
+
+    // Messages, alliances, wars and rankings.
+    virtual RivalsTx& rivals() = 0;
 };
 
 class Storage {

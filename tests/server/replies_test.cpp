@@ -127,7 +127,7 @@ TEST_F(Replies, EndpointsWithoutRulesRefuseInTheirReadersForm) {
         {Ep::battleResult, "-1"},
         {Ep::declareWar, "RESULTNOK"},
         {Ep::donateGold, "0"},
-        {Ep::getWars, "NOK"},
+        {Ep::getWars, ""},
         {Ep::getVillageInfo, R"({"resp":"NOK"})"},
         {Ep::checkNewMessages, "0"},
     };

@@ -10,9 +10,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/storage/sqlite/sqlite_rivals.hpp"
+#include "server/storage/sqlite/sqlite_statement.hpp"
+
 namespace kvs {
 
 namespace {
+
+using sqlite::Conn;
+using sqlite::Stmt;
 
 // Each entry brings the schema from its index to index + 1. Never edit one that has shipped; add
 // a new one.
@@ -84,108 +90,97 @@ CREATE TABLE usage_counts (
   count INTEGER NOT NULL
 );
 )sql",
-};
-
-[[noreturn]] void fail(sqlite3* db, const std::string& what) {
-    throw StorageError(what + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
-}
-
-// One connection with its prepared statements; used by one thread at a time.
-class Conn {
-  public:
-    explicit Conn(const std::filesystem::path& file) {
-        int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-        if (sqlite3_open_v2(file.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
-            std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
-            sqlite3_close(db_);
-            throw StorageError("cannot open " + file.string() + ": " + msg);
-        }
-        // Other processes (a second server, a backup) may hold the lock for a moment.
-        sqlite3_busy_timeout(db_, 5000);
-        exec("PRAGMA journal_mode=WAL");
-        exec("PRAGMA synchronous=NORMAL");
-        exec("PRAGMA foreign_keys=ON");
-        // Checkpoints run on their own thread, so no commit ever waits for one.
-        exec("PRAGMA wal_autocheckpoint=0");
-        // A log that once grew under a burst shrinks back when it starts over.
-        exec("PRAGMA journal_size_limit=16777216");
-    }
-    ~Conn() {
-        for (auto& [sql, st] : cache_) sqlite3_finalize(st);
-        sqlite3_close(db_);
-    }
-    Conn(const Conn&) = delete;
-    Conn& operator=(const Conn&) = delete;
-
-    void exec(const char* sql) {
-        char* err = nullptr;
-        if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-            std::string msg = err ? err : sqlite3_errmsg(db_);
-            sqlite3_free(err);
-            throw StorageError(std::string("sqlite: ") + msg);
-        }
-    }
-
-    sqlite3_stmt* prepare(const char* sql) {
-        auto it = cache_.find(sql);
-        if (it != cache_.end()) return it->second;
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK)
-            fail(db_, "prepare");
-        cache_.emplace(sql, st);
-        return st;
-    }
-
-    sqlite3* db() const { return db_; }
-
-  private:
-    sqlite3* db_ = nullptr;
-    std::unordered_map<const char*, sqlite3_stmt*> cache_;  // keyed by the literal's address
-};
-
-// A bound statement; reset when it goes out of scope so the cached statement can be used again.
-class Stmt {
-  public:
-    Stmt(Conn& c, const char* sql) : db_(c.db()), st_(c.prepare(sql)) {}
-    ~Stmt() {
-        sqlite3_reset(st_);
-        sqlite3_clear_bindings(st_);
-    }
-    Stmt& bind(int i, std::int64_t v) {
-        check(sqlite3_bind_int64(st_, i, v));
-        return *this;
-    }
-    Stmt& bind(int i, std::string_view v) {
-        check(sqlite3_bind_text(st_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT));
-        return *this;
-    }
-    Stmt& bind_null(int i) {
-        check(sqlite3_bind_null(st_, i));
-        return *this;
-    }
-    // True while a row is at hand.
-    bool step() {
-        int rc = sqlite3_step(st_);
-        if (rc == SQLITE_ROW) return true;
-        if (rc == SQLITE_DONE) return false;
-        fail(db_, "step");
-    }
-    void run() {
-        while (step()) {
-        }
-    }
-    std::int64_t i64(int col) const { return sqlite3_column_int64(st_, col); }
-    std::string text(int col) const {
-        auto p = reinterpret_cast<const char*>(sqlite3_column_text(st_, col));
-        return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(st_, col))) : std::string();
-    }
-
-  private:
-    void check(int rc) {
-        if (rc != SQLITE_OK) fail(db_, "bind");
-    }
-    sqlite3* db_;
-    sqlite3_stmt* st_;
+    // Messages, the five alliances with their members, treasury and board, wars; the rally points
+    // the alliances hold are the world's table, made here when the world has not made it yet.
+    R"sql(
+ALTER TABLE players ADD COLUMN country TEXT NOT NULL DEFAULT 'XX';
+ALTER TABLE players ADD COLUMN current_vn INTEGER NOT NULL DEFAULT 1;
+CREATE TABLE IF NOT EXISTS key_state (
+  key_hash TEXT PRIMARY KEY,
+  current_pid TEXT NOT NULL
+);
+CREATE TABLE messages (
+  id INTEGER PRIMARY KEY,
+  from_pid TEXT NOT NULL,
+  to_pid TEXT NOT NULL,
+  text TEXT NOT NULL,
+  created_ms INTEGER NOT NULL,
+  read_ms INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX messages_to ON messages(to_pid, read_ms);
+CREATE INDEX messages_from ON messages(from_pid, created_ms);
+CREATE INDEX messages_pair ON messages(from_pid, to_pid, id);
+CREATE TABLE alliance_messages (
+  id INTEGER PRIMARY KEY,
+  alliance_id INTEGER NOT NULL,
+  from_pid TEXT NOT NULL,
+  from_name TEXT NOT NULL,
+  text TEXT NOT NULL,
+  created_ms INTEGER NOT NULL
+);
+CREATE INDEX alliance_messages_by_alliance ON alliance_messages(alliance_id, id);
+CREATE INDEX alliance_messages_from ON alliance_messages(from_pid, created_ms);
+CREATE TABLE alliances (
+  id INTEGER PRIMARY KEY,
+  name TEXT NOT NULL,
+  colour TEXT NOT NULL,
+  places INTEGER NOT NULL DEFAULT 3,
+  treasury INTEGER NOT NULL DEFAULT 0,
+  tick_ms INTEGER NOT NULL DEFAULT 0
+);
+INSERT INTO alliances (id, name, colour) VALUES
+  (1, 'Blue', 'blue'), (2, 'Red', 'red'), (3, 'Green', 'green'), (4, 'Purple', 'purple'),
+  (5, 'Orange', 'orange');
+CREATE TABLE members (
+  pid TEXT PRIMARY KEY,
+  alliance_id INTEGER NOT NULL,
+  position INTEGER NOT NULL,
+  joined_ms INTEGER NOT NULL,
+  board_read_id INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX members_by_alliance ON members(alliance_id, position);
+CREATE TABLE donations (
+  pid TEXT NOT NULL,
+  alliance_id INTEGER NOT NULL,
+  net_gold INTEGER NOT NULL DEFAULT 0,
+  army INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY (pid, alliance_id)
+);
+CREATE TABLE join_requests (
+  id INTEGER PRIMARY KEY,
+  pid TEXT NOT NULL,
+  alliance_id INTEGER NOT NULL,
+  created_ms INTEGER NOT NULL,
+  state TEXT NOT NULL DEFAULT 'pending'
+);
+CREATE INDEX join_requests_pending ON join_requests(alliance_id, state, created_ms);
+CREATE INDEX join_requests_by_pid ON join_requests(pid, state);
+CREATE TABLE wars (
+  id INTEGER PRIMARY KEY,
+  att_alliance INTEGER NOT NULL,
+  def_alliance INTEGER NOT NULL,
+  declared_ms INTEGER NOT NULL,
+  counting_from_ms INTEGER NOT NULL,
+  ends_ms INTEGER NOT NULL,
+  att_points INTEGER NOT NULL DEFAULT 0,
+  def_points INTEGER NOT NULL DEFAULT 0,
+  stake INTEGER NOT NULL,
+  paid_ms INTEGER NOT NULL DEFAULT 0,
+  winner INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE IF NOT EXISTS rally_points (
+  n INTEGER PRIMARY KEY,
+  alliance_id INTEGER NOT NULL DEFAULT 0,
+  owner_pid TEXT NOT NULL DEFAULT '',
+  owner_name TEXT NOT NULL DEFAULT 'nobody',
+  troops INTEGER NOT NULL DEFAULT 0,
+  level INTEGER NOT NULL DEFAULT 0,
+  income_ms INTEGER NOT NULL DEFAULT 0,
+  gold_generated INTEGER NOT NULL DEFAULT 0,
+  x INTEGER NOT NULL DEFAULT 0,
+  y INTEGER NOT NULL DEFAULT 0
+);
+)sql",
 };
 
 // Column lists shared by the statements that read whole records.
@@ -196,7 +191,7 @@ class Stmt {
 
 class SqliteTx : public StorageTx {
   public:
-    explicit SqliteTx(Conn& c) : c_(c) {}
+    explicit SqliteTx(Conn& c) : c_(c), rivals_(c) {}
 
     std::optional<PlayerRecord> player(std::string_view id) override {
         Stmt s(c_, "SELECT " PLAYER_COLS " FROM players WHERE id = ?1");
@@ -387,6 +382,8 @@ class SqliteTx : public StorageTx {
         return s.step() ? s.i64(0) : 0;
     }
 
+    RivalsTx& rivals() override { return rivals_; }
+
   private:
     static PlayerRecord read_player(const Stmt& s) {
         PlayerRecord p;
@@ -409,6 +406,7 @@ class SqliteTx : public StorageTx {
     }
 
     Conn& c_;
+    sqlite::SqliteRivals rivals_;
 };
 
 class SqliteStorage : public Storage {
