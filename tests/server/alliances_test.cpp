@@ -368,3 +368,50 @@ TEST_F(Alliances, RankingsOfPlayersAndAlliances) {
               "1-Red-910-red|2-Blue-0-blue|3-Green-0-green|4-Purple-0-purple|5-Orange-0-orange|");
     EXPECT_EQ(call(Ep::getRankingEmpirePts, {{"playerid", a.pid}, {"no_lines", "20"}}, "").body, "NOK");
 }
+
+TEST_F(Alliances, WithoutAKeyOrForAnotherKeysIdEveryEndpointRefusesInItsReadersForm) {
+    Device a = player("Ragnar"), other = player("Bjorn");
+    ASSERT_EQ(join(a, 1).body, kOk);
+    struct Case {
+        Ep ep;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {Ep::checkNewMessages, "0"},
+        {Ep::getRecentConversations, "0"},
+        {Ep::getPlayerMessages67, "0"},
+        {Ep::sendMessage, kNok},
+        {Ep::getRankingMilitaryPts, "NOK"},
+        {Ep::getRankingEmpirePts, "NOK"},
+        {Ep::getAllianceMilitaryPts, "NOK"},
+        {Ep::getAllianceEmpirePts, "NOK"},
+        {Ep::getAllAlliancesR, "NOK"},
+        {Ep::joinLeaveAlliance, kNok},
+        {Ep::getPositionAndNewPlayer, kNok},
+        {Ep::acceptNewPlayer, kNok},
+        {Ep::getMyAllianceInfo, kNok},
+        {Ep::donateGold, "0"},
+        {Ep::withdrawGold, kNok},
+        {Ep::researchAlliancePlace, "0"},
+        {Ep::checkAllianceNewMessages, "0"},
+        {Ep::getAllianceMessages, "0"},
+        {Ep::sendAllianceMessage, kNok},
+        {Ep::getWars, ""},
+        {Ep::declareWar, "RESULTNOK"},
+    };
+    const std::map<std::string, std::string, std::less<>> body = {
+        {"pid", a.pid},          {"playerid", a.pid}, {"sender_id", a.pid},     {"receiver_id", other.pid},
+        {"otherPid", other.pid}, {"text_msg", "hi"},  {"no_lines", "20"},       {"allianceId", "1"},
+        {"joinLeaveFlag", "-1"}, {"gold", "1"},       {"id_alliance_def", "2"}, {"flag", "accept"}};
+    for (const Case& c : cases) {
+        HttpResult r = call(c.ep, body, "");
+        EXPECT_EQ(r.status, 200) << proto::endpoint(c.ep).path;
+        EXPECT_EQ(r.body, c.refusal) << proto::endpoint(c.ep).path;
+    }
+    // The same bodies under another player's key: refused wherever a right is needed.
+    for (Ep ep : {Ep::sendMessage, Ep::joinLeaveAlliance, Ep::getPositionAndNewPlayer, Ep::getMyAllianceInfo,
+                  Ep::donateGold, Ep::withdrawGold, Ep::researchAlliancePlace, Ep::sendAllianceMessage,
+                  Ep::declareWar, Ep::acceptNewPlayer})
+        EXPECT_EQ(call(ep, body, other.key).body, proto::endpoint(ep).refusal) << proto::endpoint(ep).path;
+    EXPECT_EQ(json(position(a), "myPosition"), "1");  // nothing changed
+}
