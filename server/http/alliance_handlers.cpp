@@ -70,7 +70,7 @@ Reply get_all_alliances(RequestContext& ctx) {
     alliance_write(ctx, [&](StorageTx& tx) {
         RivalsTx& r = tx.rivals();
         std::int64_t own = 0;
-        if (existing_player_of(ctx, tx, ctx.get("pid")))
+        if (acting_player(ctx, tx, ctx.get("pid")))
             if (auto m = r.member(ctx.get("pid"))) own = m->alliance_id;
         for (const AllianceRecord& a : r.alliances()) {
             const std::vector<MemberRecord> members = r.members(a.id);

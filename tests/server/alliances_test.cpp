@@ -415,3 +415,20 @@ TEST_F(Alliances, WithoutAKeyOrForAnotherKeysIdEveryEndpointRefusesInItsReadersF
         EXPECT_EQ(call(ep, body, other.key).body, proto::endpoint(ep).refusal) << proto::endpoint(ep).path;
     EXPECT_EQ(json(position(a), "myPosition"), "1");  // nothing changed
 }
+
+TEST_F(Alliances, ABodyNamingNobodyActsAsTheKeysLatestPlayer) {
+    Device leader = player("Ragnar"), applicant = player("Bjorn");
+    // A second player on the leader's device.
+    Device second{leader.key, "Second7"};
+    ASSERT_EQ(upload(second, 1, {{"name", "Sigrid"}, {"level1", "12"}}).body, kOk);
+    ASSERT_EQ(join(leader, 1).body, kOk);
+    ASSERT_EQ(join(applicant, 1).body, kOk);
+    ASSERT_EQ(position(second).body, kNoAlliance);  // the key now plays Sigrid
+    EXPECT_EQ(answer(leader, applicant, 1, "accept").body, kNok);
+    EXPECT_EQ(json(position(leader), "newPlayerId"), "\"" + applicant.pid + "\"");  // plays Ragnar again
+    EXPECT_EQ(answer(leader, applicant, 1, "accept").body, kOk);
+    ASSERT_EQ(upload(second, 1, {{"name", "Sigrid"}, {"level1", "12"}}).body, kOk);
+    EXPECT_EQ(throw_out(leader, 1, 2).body, kNok);
+    ASSERT_EQ(alliances(leader).body.substr(0, 2), "1|");
+    EXPECT_EQ(throw_out(leader, 1, 2).body, kOk);
+}
