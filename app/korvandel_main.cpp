@@ -16,6 +16,7 @@
 #include "engine/headless/headless_backend.hpp"
 #include "engine/headless/runner.hpp"
 #include "engine/net/curl_transport.hpp"
+#include "engine/net/lockstep_transport.hpp"
 #include "engine/sdl/sdl_backend.hpp"
 #include "engine/sdl/sdl_dialogs.hpp"
 #include "engine/services/browser.hpp"

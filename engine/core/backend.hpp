@@ -7,6 +7,7 @@
 #include "engine/core/assets.hpp"
 #include "engine/core/draw.hpp"
 #include "engine/core/room.hpp"
+#include "engine/core/text_metrics.hpp"
 #include "engine/core/types.hpp"
 
 namespace eng {

@@ -45,16 +45,6 @@ int frame_of(int sprite, double frame) {
 
 }  // namespace
 
-double text_width(TextMetrics& m, int font, const std::string& text) {
-    double w = 0;
-    for (const auto& line : text_lines(text)) w = std::max(w, m.width(font, line));
-    return w;
-}
-
-double text_height(TextMetrics& m, int font, const std::string& text) {
-    return m.line_height(font) * double(text_lines(text).size());
-}
-
 std::vector<std::string> text_lines(const std::string& text) {
     std::vector<std::string> out(1);
     for (size_t i = 0; i < text.size(); ++i) {

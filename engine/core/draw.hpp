@@ -51,20 +51,7 @@ struct DrawList {
     void clear() { cmds.clear(); }
 };
 
-// Measures text the same way in both back ends (TrueType metrics when the font file is there).
-// font -1 is the game's default font.
-class TextMetrics {
-  public:
-    virtual ~TextMetrics() = default;
-    virtual double width(int font, const std::string& line) = 0;
-    virtual double line_height(int font) = 0;
-};
-
-// Size of a whole text (all its lines) at scale 1; shared by string_width/height and the renderers.
-double text_width(TextMetrics& m, int font, const std::string& text);
-double text_height(TextMetrics& m, int font, const std::string& text);
-
-// Draw state and calls, GameMaker style: colour, alpha, font and alignment stay set until changed.
+// The draw state is sticky: colour, alpha, font and alignment stay as set until a handler changes them.
 // These act on the current game (see game.hpp) and are meant for draw handlers.
 void draw_set_colour(Colour c);
 Colour draw_get_colour();

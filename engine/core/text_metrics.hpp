@@ -1,40 +1,20 @@
-// TrueType text measurement shared by both back ends, so a text is laid out the same with or without a
-// window.
+// How the engine measures text: an interface each back end fills in, so the core never needs a font library.
 #pragma once
 
-#include <map>
-#include <memory>
 #include <string>
-
-#include "engine/core/assets.hpp"
-#include "engine/core/draw.hpp"
 
 namespace eng {
 
-class TtfTextMetrics : public TextMetrics {
+// Widths and line heights at scale 1; font -1 is the game's default font.
+class TextMetrics {
   public:
-    TtfTextMetrics();
-    ~TtfTextMetrics() override;
-    TtfTextMetrics(const TtfTextMetrics&) = delete;
-    TtfTextMetrics& operator=(const TtfTextMetrics&) = delete;
-
-    void set_assets(const Assets* assets);
-    double width(int font, const std::string& line) override;
-    double line_height(int font) override;
-
-    // The registered font a font number stands for: -1 is "fnt_default" when there is one, else the first.
-    int resolve(int font) const;
-    // The open TrueType font (a TTF_Font*) for the window back end's renderer, or null when the file
-    // could not be opened and the fixed metric stands in.
-    void* ttf_font(int font);
-
-    // The fixed metric used without a font file: proportional to the point size.
-    static double fallback_width(int size, const std::string& line);
-    static double fallback_line_height(int size);
-
-  private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
+    virtual ~TextMetrics() = default;
+    virtual double width(int font, const std::string& line) = 0;
+    virtual double line_height(int font) = 0;
 };
+
+// Size of a whole text (all its lines) at scale 1; shared by string_width/height and the renderers.
+double text_width(TextMetrics& m, int font, const std::string& text);
+double text_height(TextMetrics& m, int font, const std::string& text);
 
 }  // namespace eng

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/core/backend.hpp"
-#include "engine/core/text_metrics.hpp"
 #include "engine/headless/headless_audio.hpp"
+#include "engine/ttf/ttf_text_metrics.hpp"
 
 namespace eng {
 

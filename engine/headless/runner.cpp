@@ -1,10 +1,8 @@
 #include "engine/headless/runner.hpp"
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
-#include <thread>
 
 #include "engine/core/game.hpp"
 #include "engine/core/text_parse.hpp"
@@ -123,38 +121,6 @@ std::vector<std::string> draw_lines(long long k, const Frame& f, const Assets& a
         if (!c.gui) emit(c);
     for (const DrawCmd& c : f.list.cmds)
         if (c.gui) emit(c);
-    return out;
-}
-
-int LockstepTransport::post(const std::string& url, const std::string& body) {
-    int h = inner_.post(url, body);
-    waiting_.insert(h);
-    return h;
-}
-
-int LockstepTransport::get(const std::string& url) {
-    int h = inner_.get(url);
-    waiting_.insert(h);
-    return h;
-}
-
-std::vector<HttpReply> LockstepTransport::poll() {
-    std::vector<HttpReply> out;
-    auto take = [&] {
-        for (HttpReply& r : inner_.poll()) {
-            waiting_.erase(r.handle);
-            out.push_back(std::move(r));
-        }
-    };
-    take();
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms_);
-    while (!waiting_.empty() && std::chrono::steady_clock::now() < until) {
-        // Waiting on the network, not pacing frames: the frame goes on as soon as the replies are in.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        take();
-    }
-    // Past the guard a request is given up on here; its reply, if it ever comes, still goes through.
-    waiting_.clear();
     return out;
 }
 

@@ -68,28 +68,6 @@ std::string request_line(const HttpRequest& r);      // request METHOD URL BODY 
 std::vector<std::string> draw_lines(long long k, const Frame& f, const Assets& assets);
 std::string number_text(double v);  // 12, 12.5, -3.25: no trailing zeros
 
-// Keeps a real transport in step with frames that run without pacing: at the start of each frame it waits
-// until every request made so far has its reply, so a reply always arrives in the frame after its
-// request, as it does with the fake transport, however fast the frames run. The inner transport's own
-// time-out bounds each wait; limit_ms is a last guard.
-class LockstepTransport : public Transport {
-  public:
-    explicit LockstepTransport(Transport& inner, long limit_ms = 30000)
-        : inner_(inner), limit_ms_(limit_ms) {}
-    int post(const std::string& url, const std::string& body) override;
-    int get(const std::string& url) override;
-    std::vector<HttpReply> poll() override;
-    void set_device_key(const std::string& key, const std::string& server_prefix) override {
-        inner_.set_device_key(key, server_prefix);
-    }
-    int outstanding() const { return int(waiting_.size()); }
-
-  private:
-    Transport& inner_;
-    long limit_ms_;
-    std::set<int> waiting_;
-};
-
 class HeadlessRunner {
   public:
     explicit HeadlessRunner(std::ostream& out) : out_(out) {}

@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <climits>
 #include <mutex>
 
 #include "engine/net/device_key.hpp"
@@ -110,6 +112,15 @@ int CurlTransport::start(const std::string& method, const std::string& url, cons
     }
     transfers_.emplace(e, std::move(t));
     return handle;
+}
+
+bool CurlTransport::wait(long max_ms) {
+    if (!early_.empty()) return true;
+    if (!multi_ || transfers_.empty()) return false;
+    // Returns when a socket of ours has news or curl's own timers are due, whichever comes first.
+    int ready = 0;
+    return curl_multi_poll(as_multi(multi_), nullptr, 0, int(std::clamp(max_ms, 0L, long(INT_MAX))),
+                           &ready) == CURLM_OK;
 }
 
 std::vector<HttpReply> CurlTransport::poll() {

@@ -24,6 +24,7 @@ class CurlTransport : public Transport {
     int post(const std::string& url, const std::string& body) override;
     int get(const std::string& url) override;
     std::vector<HttpReply> poll() override;
+    bool wait(long max_ms) override;  // on the transfers' sockets
     void set_device_key(const std::string& key, const std::string& server_prefix) override;
 
     // Whole-transfer time-out for requests posted from now on.

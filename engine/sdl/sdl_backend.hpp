@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "engine/core/backend.hpp"
-#include "engine/core/text_metrics.hpp"
 #include "engine/sdl/sdl_audio.hpp"
 #include "engine/sdl/sdl_painter.hpp"
+#include "engine/ttf/ttf_text_metrics.hpp"
 
 namespace eng {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/draw.hpp"
+#include "engine/core/text_metrics.hpp"
 #include "engine/services/services.hpp"
 
 namespace eng {

@@ -12,7 +12,7 @@
 
 #include "engine/core/assets.hpp"
 #include "engine/core/backend.hpp"
-#include "engine/core/text_metrics.hpp"
+#include "engine/ttf/ttf_text_metrics.hpp"
 
 namespace eng {
 

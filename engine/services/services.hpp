@@ -31,6 +31,10 @@ class Transport {
     virtual int post(const std::string& url, const std::string& body) = 0;  // form post
     virtual int get(const std::string& url) = 0;
     virtual std::vector<HttpReply> poll() = 0;  // replies completed since the last call; never waits
+    // Blocks until a reply may be ready for poll() or max_ms passed, for callers that keep frames in step
+    // with the network. False when waiting cannot help: nothing in flight, or replies that only a test
+    // hands out.
+    virtual bool wait(long /*max_ms*/) { return false; }
     // The device key sent as "Authorization: Bearer <key>" to game-server requests; empty: none.
     // Call again whenever the server address changes.
     virtual void set_device_key(const std::string& key, const std::string& server_prefix) = 0;

@@ -192,6 +192,26 @@ TEST_F(CurlTransportTest, TimesOut) {
     EXPECT_EQ(t.in_flight(), 0);
 }
 
+TEST_F(CurlTransportTest, WaitReturnsWithTheSocketsNewsAndRefusesWhenIdle) {
+    EXPECT_FALSE(t.wait(30000)) << "nothing in flight: nothing to wait for";
+    int h = t.post(server.base() + "/echo", "a=1");
+    std::vector<HttpReply> got;
+    // Each wait ends when the transfer moves on, long before its bound; polling is what completes it.
+    for (int i = 0; i < 1000 && got.empty() && t.wait(30000); ++i) got = t.poll();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].handle, h);
+    EXPECT_EQ(got[0].status, 0);
+    EXPECT_FALSE(t.wait(30000));
+
+    // A refused scheme fails without any socket to wait on; the wait still ends.
+    int bad = t.get("ftp://127.0.0.1/file");
+    got.clear();
+    for (int i = 0; i < 1000 && got.empty() && t.wait(30000); ++i) got = t.poll();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].handle, bad);
+    EXPECT_EQ(got[0].status, CurlTransport::kFailed);
+}
+
 TEST_F(CurlTransportTest, DroppingTheTransportMidTransferIsClean) {
     auto local = std::make_unique<CurlTransport>();
     local->get(server.base() + "/slow");
