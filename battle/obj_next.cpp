@@ -33,8 +33,7 @@ void obj_next::on_timer(int k) {
     if (k != 0) return;
     eng::Game& g = game();
     GameState& s = gs();
-    for (eng::Instance* i : g.type_list<eng::Instance>())
-        if (i->alive()) g.activate(i->id());
+    g.activate_all();
     // The upload keeps its indicator up until the server has it.
     if (!g.exists<obj_send_and_save>()) ShowWaiting("no");
     play_snd(snd_victory);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 
 #include "engine/core/seeded_random.hpp"
@@ -81,10 +82,15 @@ void Game::room_set_view(int room, int i, const View& v) {
     rooms_.at(size_t(room)).views[size_t(i)] = v;
 }
 
-void Game::room_goto(int id) {
-    if (id < 0 || id >= int(rooms_.size())) return;
+bool Game::room_goto(int id) {
+    if (id < 0 || id >= int(rooms_.size())) {
+        std::fprintf(stderr, "engine: room_goto(%d): there is no such room (%zu rooms); the room stays\n", id,
+                     rooms_.size());
+        return false;
+    }
     pending_ = Pending::Goto;
     pending_room_ = id;
+    return true;
 }
 
 void Game::room_restart() {
@@ -232,6 +238,11 @@ void Game::activate(int id) {
 
 void Game::activate(const std::vector<int>& ids) {
     for (int id : ids) activate(id);
+}
+
+void Game::activate_all() {
+    for (const auto& p : insts_)
+        if (!p->destroyed_) p->deactivated_ = false;
 }
 
 // ---- input
@@ -388,14 +399,6 @@ void Game::run_frame() {
         p->step_timeline();
         if (p->active()) p->on_step();
     }
-    if (health > 0) {
-        health_armed_ = true;
-    } else if (health_armed_) {
-        health_armed_ = false;
-        n = insts_.size();
-        for (size_t i = 0; i < n; ++i)
-            if (insts_[i]->active()) insts_[i]->on_no_more_health();
-    }
     // 6. motion and paths
     n = insts_.size();
     for (size_t i = 0; i < n; ++i) {
@@ -470,6 +473,13 @@ void Game::run() {
 
 void Game::finish_frame() {
     free_destroyed();
+    // A create or room-start handler of the room just entered may ask for the next change: it is carried
+    // out at this same frame end. The bound keeps two rooms that send each other back from hanging the
+    // frame; what is left over goes at the next frame end.
+    for (int i = 0; i < kRoomChangesPerFrame && pending_ != Pending::None && !ended_; ++i) change_room();
+}
+
+void Game::change_room() {
     Pending what = pending_;
     int target = pending_room_;
     pending_ = Pending::None;

@@ -43,7 +43,9 @@ class Game {
     int room() const { return room_; }
     int room_width() const { return room_w_; }
     int room_height() const { return room_h_; }
-    void room_goto(int id);  // at the end of this frame; the last request wins
+    // At the end of this frame; the last request wins. An unknown room changes nothing: false, and a log
+    // line says so.
+    bool room_goto(int id);
     void room_restart();
     void game_restart();
     void game_end();
@@ -100,10 +102,7 @@ class Game {
     void deactivate(Instance* inst);
     void activate(int id);
     void activate(const std::vector<int>& ids);
-
-    // Built-in health and score
-    double health = 100;
-    long long score = 0;
+    void activate_all();  // every frozen instance not destroyed
 
     // Services
     Services& services() { return services_; }
@@ -163,6 +162,7 @@ class Game {
     void enter_room(int id, bool game_start);
     void leave_room();
     void finish_frame();
+    void change_room();  // carries out the pending request
     void free_destroyed();
     void phase_events();
     void phase_timers();
@@ -188,6 +188,7 @@ class Game {
         std::vector<Instance*> list;
     };
     enum class Pending { None, Goto, RoomRestart, GameRestart, End };
+    static constexpr int kRoomChangesPerFrame = 8;
     Backend& backend_;
     Services services_;
     Assets assets_;
@@ -212,7 +213,6 @@ class Game {
     DrawState draw_state_;
     std::vector<Particle> particles_;
     bool started_ = false;
-    bool health_armed_ = true;
     bool in_frame_ = false;
     int destroyed_pending_ = 0;
     mutable std::vector<TypeCache> caches_;

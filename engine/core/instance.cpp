@@ -26,7 +26,8 @@ void Instance::destroy() {
     // Marked first, so the destroy handler and everything after it no longer finds this one.
     destroyed_ = true;
     if (game_) ++game_->destroyed_pending_;
-    on_destroy();
+    // A frozen instance gets no events at all, its last one included (as a room change ends it).
+    if (!deactivated_) on_destroy();
 }
 
 int Instance::image_number() const {

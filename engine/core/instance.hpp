@@ -44,7 +44,7 @@ class Instance {
     Game& game() const { return *game_; }
     bool alive() const { return !destroyed_; }  // false once destroy() ran
     bool active() const { return !destroyed_ && !deactivated_; }
-    void destroy();  // runs on_destroy at once; freed at the end of the frame
+    void destroy();  // runs on_destroy at once (not when frozen); freed at the end of the frame
 
     // Position and drawing
     double x = 0, y = 0, xstart = 0, ystart = 0, xprevious = 0, yprevious = 0;
@@ -131,7 +131,6 @@ class Instance {
     virtual void on_room_start() {}
     virtual void on_room_end() {}
     virtual void on_game_start() {}
-    virtual void on_no_more_health() {}
 
     void draw_self() const;
 

@@ -24,13 +24,11 @@ TEST_F(DeactivationTest, FrozenInstanceGetsNoEventsAndItsTimersStandStill) {
     dialogs_.queued.push_back(DialogReply{2, true, "x"});
     backend().tap(3, 100, 100);
     backend().key(3, Key::Escape);
-    game().health = 0;
     game().run_frames(10);
     EXPECT_EQ(log().size(), before) << "a frozen instance saw " << log().back();
     EXPECT_EQ(a->timer(0), 3);
     for (const auto& c : world_.frame().list.cmds) EXPECT_NE(c.sprite, spr("box"));
 
-    game().health = 100;
     game().activate(frozen);
     game().run_frames(2);
     EXPECT_EQ(a->timer(0), 1);
@@ -117,6 +115,49 @@ TEST_F(DeactivationTest, SingleDeactivateAndDestroyedOnesStayDead) {
     game().activate(a->id());
     EXPECT_EQ(game().count<Probe>(), 1);
     game().activate(424242);  // unknown ids are ignored
+}
+
+TEST_F(DeactivationTest, AFrozenInstanceDestroyedGoesWithoutItsDestroyEvent) {
+    Probe* a = probe("a");
+    Probe* b = probe("b");
+    Probe* c = probe("c");
+    game().deactivate(a);
+    game().deactivate(c);
+    a->destroy();
+    b->destroy();
+    game().change<Probe>(c, true);  // with events asked for: still none for a frozen one
+    EXPECT_FALSE(logged("0:a:destroy"));
+    EXPECT_TRUE(logged("0:b:destroy"));
+    EXPECT_FALSE(logged("0:c:destroy"));
+    EXPECT_FALSE(a->alive());
+    EXPECT_FALSE(c->alive());
+    game().activate(std::vector<int>{a->id(), c->id()});
+    EXPECT_EQ(game().count<Probe>(), 1) << "only what change() made";
+    int gone = a->id();
+    game().run_frame();
+    EXPECT_EQ(game().find(gone), nullptr);
+    for (const auto& e : log()) EXPECT_EQ(e.rfind("1:a:", 0), std::string::npos) << e;
+}
+
+TEST_F(DeactivationTest, ActivateAllWakesEveryFrozenOneButNotTheDestroyed) {
+    Probe* a = probe("a", 0, 0, "box");
+    Probe* b = probe("b");
+    Probe* c = probe("c");
+    a->set_timer(0, 3);
+    game().run_frame();  // 2 frames left
+    game().deactivate_all();
+    c->destroy();
+    Probe* d = probe("d");  // made during the freeze
+    game().run_frames(4);
+    EXPECT_EQ(a->timer(0), 2);
+
+    game().activate_all();
+    EXPECT_EQ(game().all<Probe>(), (std::vector<Probe*>{a, b, d}));
+    EXPECT_EQ(game().at_point<Probe>(0, 0), a);
+    game().run_frames(2);
+    EXPECT_TRUE(logged("7:a:timer0"));
+    game().activate_all();  // nothing frozen: nothing changes
+    EXPECT_EQ(game().count<Probe>(), 3);
 }
 
 }  // namespace

@@ -89,7 +89,6 @@ class Probe : public Instance {
     void on_room_start() override { note("roomstart"); }
     void on_room_end() override { note("roomend"); }
     void on_game_start() override { note("gamestart"); }
-    void on_no_more_health() override { note("nohealth"); }
 };
 
 class ProbeChild : public Probe {};

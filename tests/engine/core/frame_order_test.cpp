@@ -18,7 +18,6 @@ TEST_F(FrameOrderTest, OneFrameRunsEveryPhaseInContractOrder) {
     Timeline tl;
     tl.add(0, [](Instance&) { log().push_back("1:a:moment0"); });
     a->timeline_start(tl);
-    game().health = 0;
     http_.queued.push_back(reply(7));
     dialogs_.queued.push_back(DialogReply{3, true, "Korvandel"});
     platform_.queued.push_back(PlatformEvent{"reward", {}});
@@ -49,11 +48,9 @@ TEST_F(FrameOrderTest, OneFrameRunsEveryPhaseInContractOrder) {
         "b:gheld",  //   then global mouse
         "a:moment0",
         "a:step",
-        "b:step",  // 5 timeline, step
-        "a:nohealth",
-        "b:nohealth",  //   health checked after step
-        "a:pathend",   // 6 motion and paths
-        "a:hit:b",     // 7 collisions
+        "b:step",     // 5 timeline, step
+        "a:pathend",  // 6 motion and paths
+        "a:hit:b",    // 7 collisions
         "a:end",
         "b:end",  // 8 end step
         "a:animend",
@@ -67,23 +64,6 @@ TEST_F(FrameOrderTest, OneFrameRunsEveryPhaseInContractOrder) {
     EXPECT_EQ(backend().presented(), 1);
     EXPECT_EQ(platform_.steps, 1);
     EXPECT_EQ(platform_.draws, 1);
-}
-
-TEST_F(FrameOrderTest, NoMoreHealthFiresOncePerDrop) {
-    add_empty_room();
-    game().start();
-    probe("a");
-    game().health = -5;
-    game().run_frames(3);
-    game().health = 10;
-    game().run_frame();
-    game().health = 0;
-    game().run_frames(2);
-    int n = 0;
-    for (const auto& e : log()) n += e.find(":nohealth") != std::string::npos;
-    EXPECT_EQ(n, 2);
-    EXPECT_TRUE(logged("1:a:nohealth"));
-    EXPECT_TRUE(logged("5:a:nohealth"));
 }
 
 // An instance created in a phase takes part from the next phase on.

@@ -111,6 +111,103 @@ TEST_F(RoomsTest, TheLastRequestOfAFrameWins) {
     }
 }
 
+TEST_F(RoomsTest, AnUnknownRoomIsRefusedAndSaidSoWithoutChangingAnything) {
+    add_room("r0");
+    int r1 = add_room("r1");
+    game().start();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(game().room_goto(99));
+    EXPECT_FALSE(game().room_goto(-1));
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("room_goto(99)"), std::string::npos) << said;
+    EXPECT_NE(said.find("room_goto(-1)"), std::string::npos) << said;
+    game().run_frame();
+    EXPECT_EQ(game().room(), 0);
+    EXPECT_TRUE(lifecycle(1).empty());
+
+    // A request made before it in the same frame stands.
+    EXPECT_TRUE(game().room_goto(r1));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(game().room_goto(int(r1) + 5));
+    testing::internal::GetCapturedStderr();
+    game().run_frame();
+    EXPECT_EQ(game().room(), r1);
+}
+
+// Sends the game on from one of its handlers as soon as its room is entered, as a screen that only
+// forwards does.
+class Forwarder : public Probe {
+  public:
+    static inline std::string from;  // "create" or "roomstart"
+    static inline std::function<void(Game&)> request;
+    void on_create() override {
+        Probe::on_create();
+        if (from == "create") request(game());
+    }
+    void on_room_start() override {
+        Probe::on_room_start();
+        if (from == "roomstart") request(game());
+    }
+};
+
+TEST_F(RoomsTest, ARequestFromTheRoomBeingEnteredGoesAtTheSameFrameEnd) {
+    for (const char* from : {"create", "roomstart"}) {
+        log().clear();
+        HeadlessBackend b;
+        Game g(b, Services{}, test_assets());
+        RoomDef r0, fwd, r2;
+        r0.name = "r0", fwd.name = "fwd", r2.name = "r2";
+        fwd.instances.push_back({[](Game& gm, double x, double y) -> Instance* {
+                                     Probe::next_name = "f";
+                                     return gm.create<Forwarder>(x, y);
+                                 },
+                                 0, 0});
+        r2.instances.push_back({[](Game& gm, double x, double y) -> Instance* {
+                                    Probe::next_name = "z";
+                                    return gm.create<Probe>(x, y);
+                                },
+                                0, 0});
+        g.add_room(r0);
+        int f = g.add_room(fwd), to = g.add_room(r2);
+        Forwarder::from = from;
+        Forwarder::request = [to](Game& gm) { gm.room_goto(to); };
+        g.start();
+        g.room_goto(f);
+        g.run_frame();
+        EXPECT_EQ(g.room(), to) << from;
+        EXPECT_EQ(lifecycle(1), (std::vector<std::string>{"f:create", "f:roomstart", "f:roomend", "z:create",
+                                                          "z:roomstart"}))
+            << from;
+        g.run_frame();
+        EXPECT_EQ(g.room(), to) << from << ": nothing left over for the next frame";
+
+        // Ending the game from there ends it in that frame too.
+        Forwarder::request = [](Game& gm) { gm.game_end(); };
+        g.room_goto(f);
+        g.run_frames(3);
+        EXPECT_TRUE(g.ended()) << from;
+        EXPECT_EQ(g.frame(), 3) << from;
+    }
+}
+
+TEST_F(RoomsTest, TwoRoomsSendingEachOtherBackDoNotHangTheFrame) {
+    HeadlessBackend b;
+    Game g(b, Services{}, test_assets());
+    RoomDef ping;
+    ping.name = "ping";
+    ping.place<Forwarder>(0, 0);
+    int a = g.add_room(ping);
+    ping.name = "pong";
+    int c = g.add_room(ping);
+    Forwarder::from = "create";
+    Forwarder::request = [a, c](Game& gm) { gm.room_goto(gm.room() == a ? c : a); };
+    g.start();
+    g.run_frames(3);
+    EXPECT_EQ(g.frame(), 3);
+    EXPECT_FALSE(g.ended());
+    EXPECT_EQ(g.count<Forwarder>(), 1);
+}
+
 TEST_F(RoomsTest, RestartEndsTheRoomRemovesEverythingAndStartsOver) {
     add_room("r0");
     int r1 = add_room("r1");
