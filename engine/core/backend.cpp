@@ -5,7 +5,7 @@
 
 namespace eng {
 
-int Frame::picture_width() const {
+int FrameHeader::picture_width() const {
     if (!views_enabled) return room_width;
     double w = 0;
     for (const View& v : views)
@@ -13,7 +13,7 @@ int Frame::picture_width() const {
     return w > 0 ? int(std::ceil(w)) : room_width;
 }
 
-int Frame::picture_height() const {
+int FrameHeader::picture_height() const {
     if (!views_enabled) return room_height;
     double h = 0;
     for (const View& v : views)

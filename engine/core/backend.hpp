@@ -26,18 +26,22 @@ struct RawInput {
     std::array<Touch, 2> touches{};
 };
 
-// One finished frame: the draw list plus what is needed to place it on the screen.
-struct Frame {
+// What is needed to place a frame's draw list on the screen.
+struct FrameHeader {
     long long number = 0;
     int room_width = 640, room_height = 480;
     Colour clear_colour = c_black;
     bool views_enabled = false;
     std::array<View, kViewCount> views{};
     int gui_width = 640, gui_height = 480;
-    DrawList list;
     // The picture the window scales: the room, or with views the area their visible ports cover.
     int picture_width() const;
     int picture_height() const;
+};
+
+// One finished frame: its header and its draw list.
+struct Frame : FrameHeader {
+    DrawList list;
 };
 
 class Audio {

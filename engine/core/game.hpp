@@ -1,4 +1,5 @@
-// Game: owns the instances and rooms, runs the frame loop, and hands the game its services.
+// Game: owns the rooms, the instances, the input and the drawing, runs the frame loop, and hands the game
+// its services.
 #pragma once
 
 #include <functional>
@@ -9,14 +10,14 @@
 #include "engine/core/assets.hpp"
 #include "engine/core/backend.hpp"
 #include "engine/core/draw.hpp"
+#include "engine/core/frame_drawer.hpp"
 #include "engine/core/instance.hpp"
+#include "engine/core/instance_store.hpp"
+#include "engine/core/particles.hpp"
 #include "engine/core/room.hpp"
 #include "engine/services/services.hpp"
 
 namespace eng {
-
-enum class EffectKind { Cloud, Flare, Star, Rain, Smoke, Spark, Explosion };
-enum class EffectSize { Small, Medium, Large };
 
 // Input of the current frame with the pointer in room coordinates (through the view under it).
 struct Input {
@@ -41,8 +42,8 @@ class Game {
     RoomDef& room_def(int id);  // changes apply from the next entry into that room
     void room_set_view(int room, int i, const View& v);
     int room() const { return room_; }
-    int room_width() const { return room_w_; }
-    int room_height() const { return room_h_; }
+    int room_width() const { return look_.room_width; }
+    int room_height() const { return look_.room_height; }
     // At the end of this frame; the last request wins. An unknown room changes nothing: false, and a log
     // line says so.
     bool room_goto(int id);
@@ -52,9 +53,9 @@ class Game {
     bool ended() const { return ended_; }
     Background& background(int i);
     View& view(int i);
-    bool views_enabled() const { return views_enabled_; }
-    void set_views_enabled(bool on) { views_enabled_ = on; }
-    Colour& room_colour() { return room_colour_; }
+    bool views_enabled() const { return look_.views_enabled; }
+    void set_views_enabled(bool on) { look_.views_enabled = on; }
+    Colour& room_colour() { return look_.clear_colour; }
 
     // Enters the first room (the first added) and runs the game-start event. run_frame starts the game
     // itself when start was not called.
@@ -65,44 +66,57 @@ class Game {
     void run();                                 // frames until the game ends or the window is closed
     long long frame() const { return frame_; }  // the running frame; 1 is the first
 
-    // Instances
+    // Instances (queries: see InstanceStore)
     template <class T>
     T* create(double x, double y);
     template <class T>
-    T* first() const;
-    template <class T>
-    std::vector<T*> all() const;
-    template <class T>
-    int count() const;
-    template <class T>
-    bool exists() const {
-        return first<T>() != nullptr;
+    T* first() const {
+        return store_.first<T>();
     }
     template <class T>
-    T* at_point(double px, double py) const;  // first whose box holds the point
+    std::vector<T*> all() const {
+        return store_.all<T>();
+    }
     template <class T>
-    T* exactly_at(double px, double py) const;  // first standing exactly on the point
+    int count() const {
+        return store_.count<T>();
+    }
     template <class T>
-    T* nearest(double px, double py) const;  // by distance of positions
-    // First T other than self whose box meets self's box moved to (px, py).
+    bool exists() const {
+        return store_.first<T>() != nullptr;
+    }
     template <class T>
-    T* place_meeting(const Instance& self, double px, double py) const;
+    T* at_point(double px, double py) const {
+        return store_.at_point<T>(px, py);
+    }
+    template <class T>
+    T* exactly_at(double px, double py) const {
+        return store_.exactly_at<T>(px, py);
+    }
+    template <class T>
+    T* nearest(double px, double py) const {
+        return store_.nearest<T>(px, py);
+    }
+    template <class T>
+    T* place_meeting(const Instance& self, double px, double py) const {
+        return store_.place_meeting<T>(self, px, py);
+    }
     // Replaces old by a new T at the same point (its create handler runs); old's destroy handler runs
     // only when run_events. The caller hands over whatever else should carry over.
     template <class T>
     T* change(Instance* old, bool run_events = false);
     template <class T>
     void with_all(const std::function<void(T&)>& fn) const;
-    std::vector<Instance*> instances() const;  // active ones, creation order
-    Instance* find(int id) const;              // active one by id
+    std::vector<Instance*> instances() const { return store_.active(); }  // creation order
+    Instance* find(int id) const { return store_.find(id); }              // active one by id
     void destroy_all();
 
     // Deactivation: frozen instances get no events and are invisible to queries.
-    std::vector<int> deactivate_all();  // ids of those deactivated, in creation order
-    void deactivate(Instance* inst);
-    void activate(int id);
+    std::vector<int> deactivate_all() { return store_.deactivate_all(); }  // ids, in creation order
+    void deactivate(Instance* inst) { store_.deactivate(inst); }
+    void activate(int id) { store_.activate(id); }
     void activate(const std::vector<int>& ids);
-    void activate_all();  // every frozen instance not destroyed
+    void activate_all() { store_.activate_all(); }  // every frozen instance not destroyed
 
     // Services
     Services& services() { return services_; }
@@ -117,45 +131,29 @@ class Game {
     void io_clear();
 
     // Screen layer size (defaults to the window picture, 640x480)
-    void display_set_gui_size(int w, int h);
-    int gui_width() const { return gui_w_; }
-    int gui_height() const { return gui_h_; }
+    void display_set_gui_size(int w, int h) { drawer_.set_gui_size(w, h); }
+    int gui_width() const { return drawer_.gui_width(); }
+    int gui_height() const { return drawer_.gui_height(); }
 
     // The last frame drawn as a one-frame sprite (origin top-left), or -1.
-    int capture_last_frame();
-    void free_captured(int sprite);
+    int capture_last_frame() { return drawer_.capture_last_frame(); }
+    void free_captured(int sprite) { drawer_.free_captured(sprite); }
 
     // Particle effects by preset.
     void effect_create(EffectKind kind, EffectSize size, double x, double y, Colour c, bool above);
-    int particle_count() const { return int(particles_.size()); }
+    int particle_count() const { return particles_.count(); }
 
     // The draw list of the frame being drawn, and the last finished one.
-    DrawList& draw_list() { return draw_list_; }
-    const Frame& last_frame() const { return last_frame_; }
+    DrawList& draw_list() { return drawer_.list(); }
+    const Frame& last_frame() const { return drawer_.last(); }
 
     // Draw state used by the draw functions.
-    struct DrawState {
-        Colour colour = c_white;
-        double alpha = 1;
-        int font = -1;
-        HAlign halign = HAlign::Left;
-        VAlign valign = VAlign::Top;
-        bool gui = false;
-        int view = -1;
-    };
-    DrawState& draw_state() { return draw_state_; }
+    using DrawState = FrameDrawer::State;
+    DrawState& draw_state() { return drawer_.state(); }
 
     // For a pause picture: our frames always carry the screen layer, so the last frame already shows
     // it; before the first frame this draws one (without presenting it) so there is something to capture.
     void draw_gui_now();
-
-    // Every instance of a type ever made and not yet freed, frozen and destroyed ones included, in
-    // creation order (the queries filter it).
-    template <class T>
-    const std::vector<Instance*>& type_list() const {
-        return type_list(detail::type_slot<T>(), &detail::is_a<T>);
-    }
-    const std::vector<Instance*>& type_list(int slot, bool (*matches)(const Instance*)) const;
 
   private:
     Instance* adopt(std::unique_ptr<Instance> inst, double x, double y);
@@ -163,61 +161,34 @@ class Game {
     void leave_room();
     void finish_frame();
     void change_room();  // carries out the pending request
-    void free_destroyed();
     void phase_events();
     void phase_timers();
     void phase_input();
     void phase_draw(bool present);
-    void draw_scene(int view);
-    void draw_backgrounds(bool foreground, int view);
-    void step_particles();
-    void draw_particles(bool above);
     void read_input();
-    Instance* find_any(int id) const;
 
-    struct Particle {
-        double x = 0, y = 0, vx = 0, vy = 0, gravity = 0;
-        double size = 1, grow = 0, alpha = 1, fade = 0;
-        Colour colour = c_white;
-        int shape = 0, life = 0;
-        bool above = true;
-    };
-    struct TypeCache {
-        bool built = false;
-        bool (*matches)(const Instance*) = nullptr;
-        std::vector<Instance*> list;
-    };
     enum class Pending { None, Goto, RoomRestart, GameRestart, End };
     static constexpr int kRoomChangesPerFrame = 8;
     Backend& backend_;
     Services services_;
     Assets assets_;
     std::vector<RoomDef> rooms_;
-    int room_ = -1, room_w_ = 640, room_h_ = 480;
-    Colour room_colour_ = c_black;
+    int room_ = -1;
+    // The room as the screen shows it: size, clear colour, views; each frame's header is made from it.
+    FrameHeader look_;
     std::array<Background, kLayerCount> backgrounds_{};
-    std::array<View, kViewCount> views_{};
-    bool views_enabled_ = false;
     int pending_room_ = -1;
     Pending pending_ = Pending::None;
     bool ended_ = false;
     long long frame_ = 0;
-    int next_id_ = 100000;
-    std::vector<std::unique_ptr<Instance>> insts_;  // creation order; freed at frame end
+    InstanceStore store_;
     Input input_;
     bool held_suppressed_ = false;
     std::vector<Key> keys_suppressed_;
-    int gui_w_ = 640, gui_h_ = 480;
-    DrawList draw_list_;
-    Frame last_frame_;
-    DrawState draw_state_;
-    std::vector<Particle> particles_;
+    FrameDrawer drawer_;
+    Particles particles_;
     bool started_ = false;
     bool in_frame_ = false;
-    int destroyed_pending_ = 0;
-    mutable std::vector<TypeCache> caches_;
-    std::vector<Instance*> order_;  // scratch: draw order
-    std::vector<int> free_capture_sprites_;
     std::unique_ptr<Random> own_random_;
     friend class Instance;
 };
@@ -230,72 +201,12 @@ T* Game::create(double x, double y) {
 }
 
 template <class T>
-T* Game::first() const {
-    for (Instance* p : type_list<T>())
-        if (p->active()) return static_cast<T*>(p);
-    return nullptr;
-}
-
-template <class T>
-std::vector<T*> Game::all() const {
-    std::vector<T*> out;
-    for (Instance* p : type_list<T>())
-        if (p->active()) out.push_back(static_cast<T*>(p));
-    return out;
-}
-
-template <class T>
-int Game::count() const {
-    int n = 0;
-    for (Instance* p : type_list<T>())
-        if (p->active()) ++n;
-    return n;
-}
-
-template <class T>
-T* Game::at_point(double px, double py) const {
-    for (Instance* p : type_list<T>())
-        if (p->active() && p->bbox().contains(px, py)) return static_cast<T*>(p);
-    return nullptr;
-}
-
-template <class T>
-T* Game::exactly_at(double px, double py) const {
-    for (Instance* p : type_list<T>())
-        if (p->active() && p->x == px && p->y == py) return static_cast<T*>(p);
-    return nullptr;
-}
-
-template <class T>
-T* Game::nearest(double px, double py) const {
-    T* best = nullptr;
-    double bd = 0;
-    for (Instance* p : type_list<T>()) {
-        if (!p->active()) continue;
-        double dx = p->x - px, dy = p->y - py, d = dx * dx + dy * dy;
-        if (!best || d < bd) best = static_cast<T*>(p), bd = d;
-    }
-    return best;
-}
-
-template <class T>
-T* Game::place_meeting(const Instance& self, double px, double py) const {
-    Rect box = self.bbox_at(px, py);
-    if (box.empty()) return nullptr;
-    for (Instance* p : type_list<T>())
-        if (p != &self && p->active() && box.overlaps(p->bbox())) return static_cast<T*>(p);
-    return nullptr;
-}
-
-template <class T>
 T* Game::change(Instance* old, bool run_events) {
     double ox = old->x, oy = old->y;
-    if (run_events) {
+    if (run_events)
         old->destroy();
-    } else if (!old->destroyed_) {
-        old->destroyed_ = true;
-        ++destroyed_pending_;
-    }
+    else
+        store_.discard(old);
     return create<T>(ox, oy);
 }
 

@@ -25,7 +25,7 @@ void Instance::destroy() {
     if (destroyed_) return;
     // Marked first, so the destroy handler and everything after it no longer finds this one.
     destroyed_ = true;
-    if (game_) ++game_->destroyed_pending_;
+    if (game_) game_->store_.note_destroyed();
     // A frozen instance gets no events at all, its last one included (as a room change ends it).
     if (!deactivated_) on_destroy();
 }

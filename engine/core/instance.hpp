@@ -136,6 +136,7 @@ class Instance {
 
   private:
     friend class Game;
+    friend class InstanceStore;
     struct Collision {
         int slot;
         bool (*matches)(const Instance*);

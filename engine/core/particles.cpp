@@ -1,7 +1,8 @@
-// Particle effects by preset: a few simple shapes the back ends draw, moved here so both show the same.
+#include "engine/core/particles.hpp"
+
 #include <algorithm>
 
-#include "engine/core/game.hpp"
+#include "engine/services/services.hpp"
 
 namespace eng {
 
@@ -10,13 +11,13 @@ constexpr int kShapeDisk = 0, kShapeFlare = 1, kShapeStar = 2, kShapeStreak = 3,
               kShapeSpark = 5, kShapeRing = 6;
 }
 
-void Game::effect_create(EffectKind kind, EffectSize size, double x, double y, Colour c, bool above) {
+void Particles::create(EffectKind kind, EffectSize size, double x, double y, Colour c, bool above,
+                       Random& rnd, int room_w, int room_h) {
     const double m = size == EffectSize::Small ? 0.5 : size == EffectSize::Large ? 2.0 : 1.0;
-    Random& rnd = random();
     auto add = [&](Particle p) {
         p.colour = c;
         p.above = above;
-        particles_.push_back(p);
+        list_.push_back(p);
     };
     auto spread = [&](double r) { return rnd.real(2 * r) - r; };
     switch (kind) {
@@ -48,7 +49,7 @@ void Game::effect_create(EffectKind kind, EffectSize size, double x, double y, C
             // Rain falls over the whole room, as the weather does; the point only seeds it.
             for (int i = 0; i < int(10 * m); ++i) {
                 Particle p;
-                p.x = rnd.real(room_w_ + 100) - 50, p.y = rnd.real(room_h_ / 3.0) - 20;
+                p.x = rnd.real(room_w + 100) - 50, p.y = rnd.real(room_h / 3.0) - 20;
                 p.vx = -1, p.vy = 10 + rnd.real(4), p.size = 6;
                 p.alpha = 0.7, p.life = 40, p.shape = kShapeStreak;
                 add(p);
@@ -92,8 +93,8 @@ void Game::effect_create(EffectKind kind, EffectSize size, double x, double y, C
     }
 }
 
-void Game::step_particles() {
-    for (Particle& p : particles_) {
+void Particles::step() {
+    for (Particle& p : list_) {
         --p.life;
         p.x += p.vx;
         p.y += p.vy;
@@ -101,22 +102,22 @@ void Game::step_particles() {
         p.size = std::max(0.0, p.size + p.grow);
         p.alpha -= p.fade;
     }
-    std::erase_if(particles_, [](const Particle& p) { return p.life <= 0 || p.alpha <= 0 || p.size <= 0; });
+    std::erase_if(list_, [](const Particle& p) { return p.life <= 0 || p.alpha <= 0 || p.size <= 0; });
 }
 
-void Game::draw_particles(bool above) {
-    for (const Particle& p : particles_) {
+void Particles::draw(bool above, int view, DrawList& out) const {
+    for (const Particle& p : list_) {
         if (p.above != above) continue;
         DrawCmd c;
         c.kind = DrawKind::Particle;
-        c.view = draw_state_.view;
+        c.view = view;
         c.x = p.x, c.y = p.y, c.radius = p.size;
         c.colour = p.colour;
         c.colours = {p.colour, p.colour, p.colour, p.colour};
         c.alpha = std::clamp(p.alpha, 0.0, 1.0);
         c.frame = p.shape;
         c.x2 = p.x - p.vx, c.y2 = p.y - p.vy;  // where it came from: streaks and sparks draw a tail
-        draw_list_.cmds.push_back(std::move(c));
+        out.cmds.push_back(std::move(c));
     }
 }
 
