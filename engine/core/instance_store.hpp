@@ -49,7 +49,6 @@ class InstanceStore {
     T* place_meeting(const Instance& self, double px, double py) const;
     std::vector<Instance*> active() const;  // creation order
     Instance* find(int id) const;           // active one by id
-    Instance* find_any(int id) const;       // frozen and destroyed ones too
 
     // Every instance of a type made and not yet freed, frozen and destroyed ones included, in creation
     // order. Built on the first call for that type and kept up to date from then on.
@@ -66,6 +65,7 @@ class InstanceStore {
     void activate_all();  // every frozen one not destroyed
 
   private:
+    Instance* find_any(int id) const;  // frozen and destroyed ones too
     struct TypeCache {
         bool built = false;
         bool (*matches)(const Instance*) = nullptr;
