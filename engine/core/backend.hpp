@@ -37,6 +37,7 @@ struct FrameHeader {
     // The picture the window scales: the room, or with views the area their visible ports cover.
     int picture_width() const;
     int picture_height() const;
+    bool operator==(const FrameHeader&) const = default;
 };
 
 // One finished frame: its header and its draw list.

@@ -30,6 +30,7 @@ struct View {
     bool visible = false;
     Rect view{0, 0, 640, 480};  // the part of the room shown
     Rect port{0, 0, 640, 480};  // where on the screen it is shown
+    bool operator==(const View&) const = default;
 };
 
 struct RoomDef {

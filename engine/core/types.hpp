@@ -24,6 +24,7 @@ struct Rect {
     double x = 0, y = 0, w = 0, h = 0;
     bool contains(double px, double py) const { return px >= x && py >= y && px < x + w && py < y + h; }
     bool empty() const { return w <= 0 || h <= 0; }
+    bool operator==(const Rect&) const = default;
     // Touching edges do not count: two boxes side by side are not in contact.
     bool overlaps(const Rect& o) const {
         return !empty() && !o.empty() && x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h;

@@ -261,5 +261,24 @@ TEST_F(DrawTest, ScreenLayerSizeIsSettable) {
     EXPECT_EQ(world_.frame().gui_height, 960);
 }
 
+TEST_F(DrawTest, TheLastFrameKeepsWhatTheBackEndWasShown) {
+    game().room_colour() = c_red;
+    game().set_views_enabled(true);
+    game().view(1) = View{true, {10, 20, 300, 200}, {0, 0, 600, 400}};
+    game().display_set_gui_size(800, 600);
+    auto* l = game().create<Labeller>(1, 2);
+    l->label = "x";
+    game().run_frames(2);
+    const Frame& shown = world_.frame();
+    const Frame& kept = game().last_frame();
+    EXPECT_EQ(static_cast<const FrameHeader&>(kept), static_cast<const FrameHeader&>(shown));
+    EXPECT_EQ(kept.number, 2);
+    EXPECT_EQ(kept.clear_colour, c_red);
+    EXPECT_EQ(kept.views[1].port.w, 600);
+    EXPECT_EQ(kept.gui_width, 800);
+    EXPECT_EQ(texts_of(kept.list.cmds), texts_of(shown.list.cmds));
+    EXPECT_EQ(texts_of(kept.list.cmds), (std::vector<std::string>{"x@1", "gui:x"}));
+}
+
 }  // namespace
 }  // namespace enginetest
