@@ -27,4 +27,8 @@ void remove_story_panels() {
     if (main_page_parts().remove_panels) main_page_parts().remove_panels();
 }
 
+void make_daily_chest_at(double x, double y) {
+    if (main_page_parts().make_chest) main_page_parts().make_chest(x, y);
+}
+
 }  // namespace kv

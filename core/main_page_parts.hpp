@@ -14,6 +14,7 @@ struct MainPageParts {
     std::function<eng::Instance*()> panel;  // the story text and status panel; null if none
     std::function<void(double x, double y)> make_panel;
     std::function<void()> remove_panels;
+    std::function<void(double x, double y)> make_chest;  // the daily chest, unless one stands
 };
 
 // Empty until the village registers its parts; an empty one does nothing and finds nothing.
@@ -25,5 +26,6 @@ eng::Instance* story_panel();
 void make_main_page();
 void make_story_panel(double x, double y);
 void remove_story_panels();
+void make_daily_chest_at(double x, double y);
 
 }  // namespace kv

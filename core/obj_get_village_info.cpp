@@ -10,7 +10,6 @@
 #include "core/assets_ids.hpp"
 #include "core/game_state.hpp"
 #include "core/main_page_parts.hpp"
-#include "core/obj_chest.hpp"
 #include "core/obj_waiting.hpp"
 #include "core/village_sync.hpp"
 #include "engine/core/draw.hpp"
@@ -134,7 +133,7 @@ void obj_get_village_info::accept() {
     eng::Game& g = game();
     const GameState& s = gs();
     if (s.lvl > 5 && s.DR > 0 && room_background_is(1))
-        g.create<obj_chest>(g.room_width() / 2.0, g.room_height() / 2.0);
+        make_daily_chest_at(g.room_width() / 2.0, g.room_height() / 2.0);
     if (upkeep > 0) {
         opacity = 1.4;
         set_timer(2, 5);

@@ -12,6 +12,7 @@
 #include "map/map_dialogs.hpp"
 #include "rivals/rivals_dialogs.hpp"
 #include "village/main_page_parts.hpp"
+#include "village/rm_village.hpp"
 #include "village/story_texts.hpp"
 #include "village/village_dialogs.hpp"
 
@@ -24,6 +25,7 @@ void add_game_rooms(eng::Game& g) {
     rm_0.height = 480;
     rm_0.place<obj_Starting_Game>(0, 0);
     g.add_room(std::move(rm_0));
+    add_village_room(g);
 }
 
 void register_game_parts() {

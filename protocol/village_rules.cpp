@@ -21,4 +21,9 @@ std::int64_t gold_mine_income(std::int64_t population) {
     return (population < 0 ? 0 : population) / kVillagersPerExtraGold + 1;
 }
 
+std::int64_t gold_mine_step(std::int64_t held, std::int64_t population) {
+    if (held < 0 || held >= kGoldMineCapacity) return held;
+    return held + gold_mine_income(population);
+}
+
 }  // namespace proto

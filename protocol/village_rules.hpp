@@ -21,6 +21,10 @@ inline constexpr std::int64_t kGoldMineCapacity = 5400;
 inline constexpr std::int64_t kGoldMineStepSeconds = 10;
 // One gold a step, and one more for every full 150 villagers (none for a negative count).
 std::int64_t gold_mine_income(std::int64_t population);
+// The mine after one step: the income added while it holds 0 to just below capacity. The last step may
+// carry it past capacity by less than one income (the caller cuts it where it must); a full mine, and
+// the game's -1 of a pending collect, stay as they are.
+std::int64_t gold_mine_step(std::int64_t held, std::int64_t population);
 // An empty mine at the least income is full after this long.
 inline constexpr std::int64_t kGoldMineFillSeconds = kGoldMineCapacity * kGoldMineStepSeconds;
 

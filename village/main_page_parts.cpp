@@ -4,6 +4,7 @@
 #include "core/obj_q.hpp"
 #include "engine/core/game.hpp"
 #include "village/obj_GoToBattle.hpp"
+#include "village/obj_chest.hpp"
 #include "village/obj_txt.hpp"
 
 namespace kv {
@@ -15,6 +16,7 @@ void register_main_page_parts() {
     p.panel = []() -> eng::Instance* { return eng::game().first<obj_txt>(); };
     p.make_panel = [](double x, double y) { eng::game().create<obj_txt>(x, y); };
     p.remove_panels = [] { remove_every<obj_txt>(); };
+    p.make_chest = make_daily_chest;
 }
 
 }  // namespace kv

@@ -2,6 +2,10 @@
 
 #include "core/assets_ids.hpp"
 #include "core/game_state.hpp"
+#include "core/sounds.hpp"
+#include "core/village_sync.hpp"
+#include "engine/core/game.hpp"
+#include "village/rm_village.hpp"
 
 namespace kv {
 
@@ -14,14 +18,28 @@ double village_button_flash(bool main_village, int arrows_left) {
 
 void obj_go_to_village::on_create() {
     const GameState& s = gs();
-    // With one village the button only comes when the arrows run low (the barrack refills to 50).
-    if (s.arrow_left > 50 && s.villages <= 1) {
+    // With one village the button only comes when the arrows run low.
+    if (s.arrow_left > kMostArrowsHidden && s.villages <= 1) {
         destroy();
         return;
     }
     sprite_index = spr("spr_go_to_village");
     image_index = 0;
     image_speed = village_button_flash(s.village.empty(), s.arrow_left);
+}
+
+void obj_go_to_village::on_press() {
+    if (gs().question_exist != 0) return;
+    image_index = 1;
+    audio_pause_sound(snd_game);
+    play_snd(snd_click);
+    blackbox(0, 0, 0, 0, 0, 0, 0, 1);
+}
+
+void obj_go_to_village::on_release() {
+    if (gs().question_exist != 0) return;
+    eng::Game& g = game();
+    g.room_goto(g.room_id(kVillageRoom));
 }
 
 }  // namespace kv

@@ -12,7 +12,11 @@
 #include "core/settings.hpp"
 #include "core/sounds.hpp"
 #include "engine/core/game.hpp"
+#include "village/barrack_menu.hpp"
+#include "village/menu_button.hpp"
 #include "village/obj_GoToBattle.hpp"
+#include "village/obj_back.hpp"
+#include "village/obj_house.hpp"
 #include "village/obj_training.hpp"
 #include "village/obj_txt.hpp"
 #include "village/purchases.hpp"
@@ -39,7 +43,10 @@ void purchase_gate(const obj_q&) {
 
 // The houses and the status panel are laid out anew after a house is built.
 void rebuild_houses() {
-    if (auto* panel = eng::game().first<obj_txt>()) panel->set_timer(1, 1);
+    eng::Game& g = eng::game();
+    if (auto* panel = g.first<obj_txt>()) panel->set_timer(1, 1);
+    remove_every<obj_house>();
+    if (auto* back = g.first<obj_back>()) back->set_timer(obj_back::kLayoutTimer, 1);
     remove_every<obj_training>();
 }
 
@@ -101,6 +108,9 @@ void register_village_dialogs() {
     register_dialog_kind(kind::newvillage, newvillage);
 
     DialogHooks& hooks = dialog_hooks();
+    // A dialog takes the place of the open menu: its buttons go, and the menu's close timer with them.
+    hooks.dialog_created.push_back([] { remove_every<MenuButton>(); });
+    hooks.cancelled.push_back([] { remove_every<obj_hire_spearman>(); });
     // The colonisation offer on the main page asks for everything a new village costs.
     hooks.buttons_made.push_back([](obj_q&, obj_yes& yes) {
         const GameState& s = gs();

@@ -11,7 +11,7 @@ void fill_gold_mine(VillageRecord& v, std::int64_t now_ms) {
     std::int64_t steps = 0;
     while (v.mine_ms + (steps + 1) * kGoldMineStepMs <= now_ms) {
         ++steps;
-        v.goldmine += gold_mine_income(population_at(v, v.mine_ms + steps * kGoldMineStepMs));
+        v.goldmine = proto::gold_mine_step(v.goldmine, population_at(v, v.mine_ms + steps * kGoldMineStepMs));
         if (v.goldmine >= kGoldMineCapacity) {
             v.goldmine = kGoldMineCapacity;
             return;

@@ -6,7 +6,6 @@
 #include "core/assets_ids.hpp"
 #include "core/device_key.hpp"
 #include "core/game_state.hpp"
-#include "core/obj_chest.hpp"
 #include "core/obj_get_village_info.hpp"
 #include "core/obj_id_address.hpp"
 #include "core/obj_send_and_save.hpp"
@@ -14,6 +13,7 @@
 #include "core_world.hpp"
 #include "protocol/json.hpp"
 #include "village/obj_GoToBattle.hpp"
+#include "village/obj_chest.hpp"
 #include "village/obj_txt.hpp"
 
 namespace {

@@ -35,3 +35,15 @@ TEST(VillageRules, GoldMineIncomeAndFillTime) {
     // The game counts a step as 300 frames at 30 a second.
     EXPECT_EQ(kGoldMineStepSeconds * 30, 300);
 }
+
+TEST(VillageRules, GoldMineStepFillsUpToCapacityOnly) {
+    struct Case {
+        std::int64_t held, population, after;
+    };
+    for (Case c : {Case{0, 100, 1}, Case{0, 300, 3}, Case{5399, 100, 5400},
+                   // The last step may pass the capacity by less than one income.
+                   Case{5399, 300, 5402}, Case{5400, 300, 5400}, Case{5402, 300, 5402},
+                   // A collect the game is waiting for is not overwritten by a fill.
+                   Case{-1, 300, -1}})
+        EXPECT_EQ(gold_mine_step(c.held, c.population), c.after) << c.held << " " << c.population;
+}

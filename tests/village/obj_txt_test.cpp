@@ -7,9 +7,9 @@
 
 #include "core/game_state.hpp"
 #include "core/obj_Starting_Game.hpp"
-#include "core/obj_chest.hpp"
 #include "engine/core/draw.hpp"
 #include "rivals/obj_check_attacks.hpp"
+#include "village/obj_chest.hpp"
 #include "village/obj_mission.hpp"
 #include "village/obj_stars.hpp"
 #include "village/obj_training.hpp"
