@@ -11,8 +11,8 @@ inline constexpr const char* kVillageRoom = "rm_village";
 // count as they pass that line on their way to it.
 struct VillagePlaces {
     static constexpr double kBackX = 600, kBackY = 92;
-    static constexpr double kShopX = 110, kShopY = 335;
-    static constexpr double kBarrackX = 530, kBarrackY = 335;
+    static constexpr double kShopX = 80, kShopY = 350;
+    static constexpr double kBarrackX = 560, kBarrackY = 350;
     static constexpr double kMineX = 80, kMineY = 205;
     static constexpr double kCampfireX = 320, kCampfireY = 330;
 };
