@@ -13,7 +13,7 @@
 
 namespace kve2e {
 
-ServerProcess::ServerProcess(const std::string& data_dir) {
+ServerProcess::ServerProcess(const std::string& data_dir, const std::vector<std::string>& extra) {
     int out[2];
     if (pipe(out) != 0) {
         error_ = "pipe failed";
@@ -21,6 +21,7 @@ ServerProcess::ServerProcess(const std::string& data_dir) {
     }
     std::vector<std::string> args = {KV_SERVER_BIN, "--listen", "127.0.0.1", "--port",
                                      "0",           "--data",   data_dir};
+    args.insert(args.end(), extra.begin(), extra.end());
     pid_ = fork();
     if (pid_ == 0) {
         dup2(out[1], STDOUT_FILENO);

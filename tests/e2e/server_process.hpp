@@ -2,13 +2,15 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace kve2e {
 
 class ServerProcess {
   public:
     // Starts the server on a free port; started() tells whether it came up (the reason is in error()).
-    explicit ServerProcess(const std::string& data_dir);
+    // extra: further flags, such as --clock-file and its file.
+    explicit ServerProcess(const std::string& data_dir, const std::vector<std::string>& extra = {});
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
