@@ -13,7 +13,7 @@ struct VillagePlaces {
     static constexpr double kBackX = 600, kBackY = 92;
     static constexpr double kShopX = 80, kShopY = 350;
     static constexpr double kBarrackX = 560, kBarrackY = 350;
-    static constexpr double kMineX = 80, kMineY = 205;
+    static constexpr double kMineX = 80, kMineY = 150;
     static constexpr double kCampfireX = 320, kCampfireY = 330;
 };
 
