@@ -127,8 +127,8 @@ TEST_F(VillageEconomy, PurchasesChestAndGoldMineReachTheServerAndSurviveARestart
         // Two hours on the server's clock fill the mine; a tap collects it into the gold.
         clock.advance(2 * 3600);
         const long long before_collect = s.money;
+        // The collect's reply may come back within the tap's own frames, so only its end is checked.
         tap(w, P::kMineX, P::kMineY);
-        EXPECT_EQ(s.goldtime, -1);
         ASSERT_TRUE(kve2e::run_until(w, [&] { return s.goldtime >= 0 && settled(g); }));
         EXPECT_GE(s.money - before_collect, 2 * 3600 / 10);
         EXPECT_EQ(s.goldtime, 0);
