@@ -8,29 +8,36 @@
 namespace kv {
 
 namespace {
-const WalkerRule kEnemySpearman = [] {
-    WalkerRule r;
-    r.speed = 0.7;
-    r.exit_x = -10, r.exit_y = 365, r.exit_speed = 0.6;
-    r.escape_x = -10;
-    r.wait_wall = 60, r.wait_spearman = 50;
-    r.start_delay = true;
-    r.animation = 0.12;
-    return r;
-}();
+const WalkerRule kEnemySpearman{.hp = 7,
+                                .hp_grows_in_colony = false,
+                                .speed = 0.7,
+                                .exit_x = -10,
+                                .exit_speed = 0.6,
+                                .escape_x = -10,
+                                .wait_spearman = 50,
+                                .start_delay = true,
+                                .animation = 0.12,
+                                .scream = snd_scream};
 
 const DeathRule kEnemySpearmanDeath{"spr_en_spearman_dealth", 1, 3, -1, 0, snd_hit, 1};
+
+// A kill of his frees the nearest spearman through his death form, not every one.
+const Weakness kWalking{.rock = true, .explosion = 15, .explosion_stays = true, .fire = 7};
+const Weakness kStriking{.rock = true, .explosion = 20, .fire = 7};
 }  // namespace
 
 void obj_en_spearman_walking::on_create() {
     sprite_index = spr("spr_en_spearman_walking");
     image_xscale = -1;
-    hp = kFullHp;
     EnemyWalker::on_create();
 }
 
 const WalkerRule& obj_en_spearman_walking::rule() const {
     return kEnemySpearman;
+}
+
+const Weakness& obj_en_spearman_walking::weakness() const {
+    return kWalking;
 }
 
 void obj_en_spearman_walking::set_off() {
@@ -54,33 +61,14 @@ void obj_en_spearman_walking::pay_escape() {
     s.population = 0;
 }
 
-void obj_en_spearman_walking::screams() {
-    const GameState& s = gs();
-    if (x < -4 && s.hero_health > 0 && s.population > 0) play_snd(snd_scream);
-}
-
-void obj_en_spearman_walking::begin_strike() {
-    auto* a = game().change<obj_en_spearman_attack>(this);
-    a->hp = hp;
-}
-
-void obj_en_spearman_walking::die() {
-    game().change<obj_en_spearman_dealth>(this);
-}
-
-void obj_en_spearman_walking::on_draw() {
-    draw_self();
-    draw_health_bar(-10, -55, -50);
-}
-
 void obj_en_spearman_attack::on_create() {
     sprite_index = spr("spr_en_spearman_attack");
     image_xscale = -1;
     EnemyStrike::on_create();
 }
 
-EnemyForm* obj_en_spearman_attack::new_walker() {
-    return game().create<obj_en_spearman_walking>(x, y);
+const Weakness& obj_en_spearman_attack::weakness() const {
+    return kStriking;
 }
 
 void obj_en_spearman_dealth::on_create() {

@@ -5,33 +5,7 @@
 
 namespace kv {
 
-class obj_en_spearman_walking : public EnemyWalker {
-  public:
-    static constexpr int kFullHp = 7 * 100;
-    // Beyond this x it walks straight in and looks again every kLookFrames.
-    static constexpr double kFieldEdge = 640;
-    static constexpr int kLookFrames = 60;
-    static constexpr long long kGoldPerVillager = 200;
-
-    void on_create() override;
-    void on_draw() override;
-
-  protected:
-    const WalkerRule& rule() const override;
-    void set_off() override;
-    void pay_escape() override;
-    void screams() override;
-    void begin_strike() override;
-    void die() override;
-};
-
-class obj_en_spearman_attack : public EnemyStrike {
-  public:
-    void on_create() override;
-
-  protected:
-    EnemyForm* new_walker() override;
-};
+class obj_en_spearman_walking;
 
 class obj_en_spearman_dealth : public EnemyDeath {
   public:
@@ -39,6 +13,28 @@ class obj_en_spearman_dealth : public EnemyDeath {
 
   protected:
     const DeathRule& death() const override;
+};
+
+class obj_en_spearman_attack : public GroundStrike<obj_en_spearman_walking, obj_en_spearman_dealth> {
+  public:
+    void on_create() override;
+    const Weakness& weakness() const override;
+};
+
+class obj_en_spearman_walking : public GroundWalker<obj_en_spearman_attack, obj_en_spearman_dealth> {
+  public:
+    // Beyond this x it walks straight in and looks again every kLookFrames.
+    static constexpr double kFieldEdge = 640;
+    static constexpr int kLookFrames = 60;
+    static constexpr long long kGoldPerVillager = 200;
+
+    void on_create() override;
+    const Weakness& weakness() const override;
+
+  protected:
+    const WalkerRule& rule() const override;
+    void set_off() override;
+    void pay_escape() override;
 };
 
 }  // namespace kv

@@ -5,12 +5,51 @@
 #include "battle/obj_wall.hpp"
 #include "battle/spearman.hpp"
 #include "core/game_state.hpp"
-#include "core/sounds.hpp"
 #include "engine/core/draw.hpp"
 
 namespace kv {
 
 // ---- living forms
+
+const Weakness& EnemyForm::weakness() const {
+    static const Weakness kNone;
+    return kNone;
+}
+
+void EnemyForm::kill() {
+    if (!alive()) return;
+    // A form that dies while its next form waits to take over takes that one along.
+    if (heir_ != 0) {
+        if (eng::Instance* next = game().find(heir_)) next->destroy();
+        heir_ = 0;
+    }
+    die();
+}
+
+bool EnemyForm::hurt(int damage) {
+    hp -= damage;
+    if (hp > 0) return false;
+    kill();
+    return !alive();
+}
+
+void EnemyForm::on_begin_step() {
+    if (heir_ != 0) {
+        auto* next = dynamic_cast<EnemyForm*>(game().find(heir_));
+        if (!arrow_killed) {
+            heir_ = 0;
+            if (next) next->hp = hp;
+            destroy();
+            return;
+        }
+        // Shot down in its last frame: it dies, and the next form never comes.
+    }
+    if (arrow_killed) arrow_death();
+}
+
+void EnemyForm::hand_over_next_frame(const EnemyForm& next) {
+    heir_ = next.id();
+}
 
 void EnemyForm::take_arrow(int damage) {
     hp -= damage;
@@ -26,7 +65,13 @@ void EnemyForm::draw_health_bar(double dx1, double dy1, double dy2) const {
 
 // ---- walkers
 
+int EnemyWalker::full_hp() const {
+    const WalkerRule& r = rule();
+    return (r.hp + (r.hp_grows_in_colony ? village_v() : 0)) * kHp;
+}
+
 void EnemyWalker::on_create() {
+    hp = full_hp();
     image_speed = rule().animation;
     spearman = 1;
     wall = 0;
@@ -59,10 +104,18 @@ void EnemyWalker::stop(bool by_wall) {
     }
 }
 
-void EnemyWalker::on_begin_step() {
-    if (!arrow_killed) return;
-    die();
+void EnemyWalker::arrow_death() {
+    kill();
     release_nearest_spearman(*this);
+}
+
+void EnemyWalker::pay_escape() {
+    GameState& s = gs();
+    const WalkerRule& r = rule();
+    bool people = s.population > 0;
+    s.population -= r.escape_population;
+    if (s.population < 0) s.population = 0;
+    if (people && r.escape_sound >= 0) play_snd(Sound(r.escape_sound));
 }
 
 void EnemyWalker::on_step() {
@@ -76,7 +129,7 @@ void EnemyWalker::on_step() {
     }
     if (y > kTurnY && spearman == 1 && wall == 0 && move == 0)
         move_towards_point(r.exit_x, r.exit_y, r.exit_speed);
-    screams();
+    if (r.scream >= 0 && x < r.scream_x && s.hero_health > 0 && s.population > 0) play_snd(Sound(r.scream));
 }
 
 void EnemyWalker::on_timer(int k) {
@@ -86,6 +139,11 @@ void EnemyWalker::on_timer(int k) {
     } else if (k == kTimerStrike) {
         begin_strike();
     }
+}
+
+void EnemyWalker::on_draw() {
+    draw_self();
+    draw_health_bar(-10, rule().bar_top, rule().bar_bottom);
 }
 
 bool EnemyWalker::hit_by_arrow(obj_arrow&) {
@@ -115,6 +173,8 @@ void EnemyStrike::on_begin_step() {
     destroy();
 }
 
+// ---- strikes on the wall and the spearmen
+
 namespace {
 constexpr double kFar = std::numeric_limits<double>::infinity();
 
@@ -133,6 +193,18 @@ void kill_nearest(const eng::Instance& from) {
 
 void release_nearest_spearman(const eng::Instance& fallen) {
     if (auto* s = fallen.game().nearest<obj_spearman_attack>(fallen.x, fallen.y)) s->finish = 1;
+}
+
+void release_all_spearmen() {
+    for (obj_spearman_attack* s : eng::game().all<obj_spearman_attack>()) s->finish = 1;
+}
+
+double distance_to_fighting_spearman(const eng::Instance& from) {
+    return nearest_outline<obj_spearman_attack>(from);
+}
+
+void kill_nearest_fighting_spearman(const eng::Instance& striker) {
+    kill_nearest<obj_spearman_attack>(striker);
 }
 
 void ground_strike(const eng::Instance& striker) {
@@ -155,6 +227,12 @@ void ground_strike(const eng::Instance& striker) {
 
 // ---- dying forms
 
+void count_enemy_gone() {
+    GameState& s = gs();
+    s.en_left -= 1;
+    if (s.en_left == 0) play_snd(snd_victory);
+}
+
 void EnemyDeath::on_create() {
     const DeathRule& d = death();
     sprite_index = game().assets().sprite(d.sprite);
@@ -175,11 +253,10 @@ void EnemyDeath::on_animation_end() {
 
 void EnemyDeath::on_timer(int k) {
     if (k != 0) return;
-    GameState& s = gs();
-    s.en_left -= 1;
+    // Counted first, then whatever the kind leaves behind (a King's five Skeletons).
+    count_enemy_gone();
     counted();
     destroy();
-    if (s.en_left == 0) play_snd(snd_victory);
 }
 
 }  // namespace kv

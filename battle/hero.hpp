@@ -1,33 +1,5 @@
-// The hero on the fortress: the ready pose that draws the bow and the after-shot pose.
+// The hero's two poses on the fortress, for the code that handles whichever of them stands.
 #pragma once
 
-#include "engine/core/instance.hpp"
-
-namespace kv {
-
-class obj_archer : public eng::Instance {
-  public:
-    static constexpr double kStartPower = 3;
-    static constexpr int kDrawnFrame = 4;
-    static constexpr double kDrawSpeed = 0.4;
-
-    void on_create() override;
-    void on_animation_end() override;
-    void on_draw() override;
-    // A press on SHOOT with arrows in stock: the bow is drawn and held.
-    void draw_bow();
-};
-
-class obj_arch_shoot : public eng::Instance {
-  public:
-    static constexpr int kPoseFrames = 40;
-
-    void on_create() override;
-    void on_timer(int k) override;
-    void on_draw() override;
-};
-
-// In a colony the hero is only a faint grey ghost, whatever his pose.
-void draw_hero(const eng::Instance& pose);
-
-}  // namespace kv
+#include "battle/obj_arch_shoot.hpp"
+#include "battle/obj_archer.hpp"

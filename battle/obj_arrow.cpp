@@ -18,7 +18,6 @@ void obj_arrow::on_create() {
     gravity = kGravity;
     gravity_direction = 270;
     play_snd(snd_bow);
-    play_snd(snd_bow);
     s.arrow_left -= 1;
     image_blend = shield_tint();
     set_timer(0, kGroundFrames);

@@ -6,35 +6,30 @@
 
 namespace kv {
 
-class obj_skeleton_walking : public EnemyWalker {
-  public:
-    // Frames 0 to 4 show it getting up once; the walk loops from here.
-    static constexpr int kWalkLoopFrame = 5;
-    static int full_hp();
-
-    void on_create() override;
-    void on_animation_end() override;
-    void on_draw() override;
-
-  protected:
-    const WalkerRule& rule() const override;
-    void pay_escape() override;
-    void screams() override;
-    void begin_strike() override;
-    void die() override;
-};
-
-class obj_skeleton_attack : public EnemyStrike {
-  public:
-    void on_create() override;
-
-  protected:
-    EnemyForm* new_walker() override;
-};
+class obj_skeleton_walking;
 
 class obj_skeleton_dealth : public EnemyDeath {
   protected:
     const DeathRule& death() const override;
+};
+
+class obj_skeleton_attack : public GroundStrike<obj_skeleton_walking, obj_skeleton_dealth> {
+  public:
+    void on_create() override;
+    const Weakness& weakness() const override;
+};
+
+class obj_skeleton_walking : public GroundWalker<obj_skeleton_attack, obj_skeleton_dealth> {
+  public:
+    // Frames 0 to 4 show it getting up once; the walk loops from here.
+    static constexpr int kWalkLoopFrame = 5;
+
+    void on_create() override;
+    void on_animation_end() override;
+    const Weakness& weakness() const override;
+
+  protected:
+    const WalkerRule& rule() const override;
 };
 
 class obj_skeleton_create : public EnemyForm {
@@ -43,11 +38,14 @@ class obj_skeleton_create : public EnemyForm {
     static constexpr int kStandFrames = 30;
 
     void on_create() override;
-    void on_begin_step() override;
     void on_animation_end() override;
     void on_timer(int k) override;
     void on_draw() override;
     bool hit_by_arrow(obj_arrow& arrow) override;
+    const Weakness& weakness() const override;
+
+  protected:
+    void die() override;
 };
 
 }  // namespace kv

@@ -1,5 +1,11 @@
 #include "battle/spearman.hpp"
 
+#include <limits>
+
+#include "battle/en_arch.hpp"
+#include "battle/en_spearman.hpp"
+#include "battle/monster1.hpp"
+#include "battle/skeleton.hpp"
 #include "core/assets_ids.hpp"
 #include "core/game_state.hpp"
 #include "core/sounds.hpp"
@@ -7,9 +13,25 @@
 
 namespace kv {
 
+namespace {
+// A spearman's blow: one hit point, or the end of a walker that has none left.
+void blow(EnemyWalker& w) {
+    if (w.hp > 0) {
+        w.hp -= kHp;
+        return;
+    }
+    w.kill();
+    release_all_spearmen();
+}
+}  // namespace
+
 void obj_spearman_walking::on_create() {
     sprite_index = spr("spr_spearman_walking");
     image_speed = 0;
+    // Only the walking forms rouse him; striking, shooting and rising ones do not.
+    on_collision_with<EnemyWalker>([this](EnemyWalker&) {
+        if (alive()) game().change<obj_spearman_attack>(this);
+    });
 }
 
 bool obj_spearman_walking::hit_by_arrow(obj_arrow&) {
@@ -19,7 +41,32 @@ bool obj_spearman_walking::hit_by_arrow(obj_arrow&) {
 
 void obj_spearman_attack::on_create() {
     sprite_index = spr("spr_spearman_attack");
+    image_index = 0;
+    image_speed = kPaces[size_t(game().random().whole(0, int(kPaces.size()) - 1))];
     finish = 0;
+}
+
+void obj_spearman_attack::on_step() {
+    if (finish == 1) game().change<obj_spearman_walking>(this);
+}
+
+void obj_spearman_attack::on_animation_end() {
+    strike();
+}
+
+void obj_spearman_attack::strike() {
+    eng::Game& g = game();
+    // The nearest walker of each of three kinds; every one of them no farther (by outline) than the
+    // others is struck, so a tie strikes them all. Wherever they are: a spearman has no reach limit.
+    EnemyWalker* nearest[3] = {g.nearest<obj_monster1_walking>(x, y), g.nearest<obj_en_arch_walking>(x, y),
+                               g.nearest<obj_skeleton_walking>(x, y)};
+    double far = std::numeric_limits<double>::infinity();
+    double d[3];
+    for (int i = 0; i < 3; ++i) d[i] = nearest[i] ? distance_to_object(*nearest[i]) : far;
+    double least = std::min({d[0], d[1], d[2]});
+    for (int i = 0; i < 3; ++i)
+        if (nearest[i] && d[i] <= least && nearest[i]->alive()) blow(*nearest[i]);
+    if (auto* es = g.nearest<obj_en_spearman_walking>(x, y)) blow(*es);
 }
 
 void obj_spearman_dealth::on_create() {

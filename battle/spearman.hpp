@@ -1,23 +1,33 @@
 // The player's spearmen: standing on a slot, fighting, and dying.
 #pragma once
 
+#include <array>
+
 #include "battle/arrow_target.hpp"
 
 namespace kv {
 
-// Stands on his slot; a hero's arrow that touches him kills him.
+// Stands on his slot until a walking enemy touches him; a hero's arrow that touches him kills him.
 class obj_spearman_walking : public ArrowTarget {
   public:
     void on_create() override;
     bool hit_by_arrow(obj_arrow& arrow) override;
 };
 
-// Holds walking enemies; finish := 1 from outside releases him.
+// Holds walking enemies and strikes at every end of his animation; finish := 1 from outside releases him.
 class obj_spearman_attack : public eng::Instance {
   public:
+    // His pace is drawn from these at random.
+    static constexpr std::array<double, 4> kPaces{0.1, 0.2, 0.3, 0.4};
+
     int finish = 0;
 
     void on_create() override;
+    void on_step() override;
+    void on_animation_end() override;
+
+  private:
+    void strike();
 };
 
 class obj_spearman_dealth : public eng::Instance {

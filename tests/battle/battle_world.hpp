@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "battle/enemy.hpp"
+#include "battle/objTower.hpp"
 #include "battle/obj_controller.hpp"
 #include "battle/obj_fortress.hpp"
 #include "battle/waves.hpp"
@@ -56,7 +57,8 @@ struct BattleWorld : GameWorld {
         run(2 + kv::obj_fortress::kFightDelay);
         return game().first<kv::obj_controller>();
     }
-    // Straight to the fight, without a wave: for tests that place their own enemies.
+    // Straight to the fight, without a wave and without the tower: for tests that place their own enemies
+    // (and their own tower).
     kv::obj_controller* quiet_fight() {
         kv::gs().lvl = 0;
         enter_battle();
@@ -64,6 +66,7 @@ struct BattleWorld : GameWorld {
         if (c) c->timeline_stop();
         // The wave's first moment ran with the controller's first step.
         for (eng::Instance* e : game().all<kv::EnemyForm>()) e->destroy();
+        for (eng::Instance* t : game().all<kv::objTower>()) t->destroy();
         return c;
     }
 

@@ -190,7 +190,9 @@ void stacked_keep_their_own(int hp_a, int hp_b) {
     auto* wall = w.game().create<obj_wall>(180, 310);
     w.game().create<Walker>(205, 330)->hp = hp_a;
     w.game().create<Walker>(205, 330)->hp = hp_b;
-    for (int strikes = 0; strikes < 3;) {
+    // Three strikes come within some 260 frames; a fault that stops them fails here instead of hanging.
+    for (int strikes = 0, frames = 0; strikes < 3; ++frames) {
+        ASSERT_LT(frames, 1000) << "the wall took " << strikes << " strikes";
         int before = wall->hp;
         w.run(1);
         if (wall->hp != before) strikes += before - wall->hp;
@@ -274,7 +276,7 @@ TEST(Enemies, AKillByArrowDiesNextFrameReleasesTheSpearmanAndCountsFortyNineFram
     w.quiet_fight();
     gs().en_left = 1;
     gs().military_points = 0;
-    auto* fighter = w.game().create<obj_spearman_attack>(300, 360);
+    w.game().create<obj_spearman_attack>(300, 360);
     auto* sk = w.game().create<obj_skeleton_walking>(400, 250);
     arrow_at(w, 400, 230);
     w.run(1);
@@ -285,7 +287,9 @@ TEST(Enemies, AKillByArrowDiesNextFrameReleasesTheSpearmanAndCountsFortyNineFram
     w.run(1);
     EXPECT_EQ(w.game().find(id), nullptr);
     ASSERT_TRUE(w.game().exists<obj_skeleton_dealth>());
-    EXPECT_EQ(fighter->finish, 1);
+    // Released, the fighter stands on his point again.
+    EXPECT_FALSE(w.game().exists<obj_spearman_attack>());
+    ASSERT_NE(w.game().exactly_at<obj_spearman_walking>(300, 360), nullptr);
     EXPECT_EQ(gs().military_points, 10);
     w.run(48);
     EXPECT_EQ(gs().en_left, 1);

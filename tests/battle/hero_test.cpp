@@ -48,7 +48,7 @@ TEST(Hero, TheArrowIsFasterTheLongerSHOOTIsHeld) {
         EXPECT_NEAR(obj_arrow::speed_for(gs().p), speed, 1e-9) << held;
         EXPECT_EQ(std::make_pair(a->xstart, a->ystart), std::make_pair(88.0, 135.0));
         EXPECT_EQ(gs().arrow_left, 199);
-        EXPECT_EQ(w.plays(snd_bow), 2);
+        EXPECT_EQ(w.plays(snd_bow), 1);
         EXPECT_TRUE(w.game().exists<obj_arch_shoot>());
         EXPECT_FALSE(w.game().exists<obj_archer>());
     }
@@ -217,14 +217,14 @@ TEST(Hero, WhatAnArrowDoesToEachThingItTouches) {
         BattleWorld w;
         w.quiet_fight();
         gs().arrow = c.bow;
-        eng::Instance* t = c.make(w.game());
+        int id = c.make(w.game())->id();
         obj_arrow* a = w.game().create<obj_arrow>(400, 240);
         a->set_speed(0);
         a->gravity = 0;
         w.run(1);
         SCOPED_TRACE(c.what);
         EXPECT_EQ(w.game().exists<obj_arrow>(), !c.arrow_spent);
-        if (auto* e = dynamic_cast<EnemyForm*>(t); e && c.hp_after != -1) {
+        if (auto* e = dynamic_cast<EnemyForm*>(w.game().find(id)); e && c.hp_after != -1) {
             EXPECT_EQ(e->hp, c.hp_after);
         }
         EXPECT_EQ(w.plays(c.sound), c.sounds);

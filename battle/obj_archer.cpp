@@ -1,10 +1,9 @@
-#include "battle/hero.hpp"
+#include "battle/obj_archer.hpp"
 
 #include "battle/battle_common.hpp"
 #include "core/assets_ids.hpp"
 #include "core/game_state.hpp"
 #include "engine/core/draw.hpp"
-#include "engine/core/game.hpp"
 
 namespace kv {
 
@@ -34,24 +33,6 @@ void obj_archer::on_animation_end() {
 }
 
 void obj_archer::on_draw() {
-    draw_hero(*this);
-}
-
-void obj_arch_shoot::on_create() {
-    sprite_index = spr("spr_arch_shoot");
-    image_index = 0;
-    image_speed = 0;
-    image_blend = shield_tint();
-    set_timer(0, kPoseFrames);
-}
-
-void obj_arch_shoot::on_timer(int k) {
-    if (k != 0) return;
-    game().create<obj_archer>(x, y);
-    destroy();
-}
-
-void obj_arch_shoot::on_draw() {
     draw_hero(*this);
 }
 
