@@ -9,6 +9,7 @@
 
 #include "battle/enemy.hpp"
 #include "battle/objTower.hpp"
+#include "battle/obj_arrow.hpp"
 #include "battle/obj_controller.hpp"
 #include "battle/obj_fortress.hpp"
 #include "battle/waves.hpp"
@@ -68,6 +69,22 @@ struct BattleWorld : GameWorld {
         for (eng::Instance* e : game().all<kv::EnemyForm>()) e->destroy();
         for (eng::Instance* t : game().all<kv::objTower>()) t->destroy();
         return c;
+    }
+
+    // An enemy that stays where it is put: no start, no walk (it still stops, strikes and dies).
+    template <class T>
+    T* standing(double x, double y) {
+        T* t = game().create<T>(x, y);
+        t->set_timer(kv::EnemyWalker::kTimerStart, 0);
+        t->set_speed(0);
+        return t;
+    }
+    // A hero's arrow hanging at a point, to touch whatever stands there next frame.
+    kv::obj_arrow* arrow_at(double x, double y) {
+        kv::obj_arrow* a = game().create<kv::obj_arrow>(x, y);
+        a->set_speed(0);
+        a->gravity = 0;
+        return a;
     }
 
     int sounding(kv::Sound s) { return world.audio().sounding(game().assets().sound(kv::sound_name(s))); }

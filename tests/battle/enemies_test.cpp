@@ -31,14 +31,6 @@ T* walking_left(BattleWorld& w, double x, double y, double speed = 1) {
     return t;
 }
 
-// A hero's arrow hanging at a point, to touch whatever stands there next frame.
-obj_arrow* arrow_at(BattleWorld& w, double x, double y) {
-    obj_arrow* a = w.game().create<obj_arrow>(x, y);
-    a->set_speed(0);
-    a->gravity = 0;
-    return a;
-}
-
 struct HpCase {
     const char* village;
     std::function<EnemyForm*(eng::Game&)> make;
@@ -219,7 +211,7 @@ TEST(Enemies, AnArmaddonShotDownAsItBeginsToStrikeDiesWithoutTheStrike) {
     // Its countdown runs out next frame; the walker stands that frame beside its striking form, and an
     // arrow takes it there.
     m->set_timer(EnemyWalker::kTimerStrike, 1);
-    arrow_at(w, m->x, m->y - 20);
+    w.arrow_at(m->x, m->y - 20);
     w.run(1);
     ASSERT_TRUE(w.game().exists<obj_monster1_attack>());
     ASSERT_TRUE(m->alive());
@@ -278,7 +270,7 @@ TEST(Enemies, AKillByArrowDiesNextFrameReleasesTheSpearmanAndCountsFortyNineFram
     gs().military_points = 0;
     w.game().create<obj_spearman_attack>(300, 360);
     auto* sk = w.game().create<obj_skeleton_walking>(400, 250);
-    arrow_at(w, 400, 230);
+    w.arrow_at(400, 230);
     w.run(1);
     EXPECT_TRUE(sk->alive());
     EXPECT_LE(sk->hp, 0);
@@ -330,7 +322,7 @@ TEST(Enemies, ARisingSkeletonBecomesAFreshSkeleton) {
     gs().village = "4";
     w.quiet_fight();
     auto* rs = w.game().create<obj_skeleton_create>(500, 260);
-    arrow_at(w, 500, 240);
+    w.arrow_at(500, 240);
     w.run(1);
     EXPECT_EQ(rs->hp, 200);
     ASSERT_TRUE(w.world.run_until([&] { return w.game().exists<obj_en_arraw>(); }, 60));
@@ -349,7 +341,7 @@ TEST(Enemies, AKingArcherKilledLeavesFiveRisingSkeletons) {
     gs().en_left = 6;
     auto* king = w.game().create<obj_king_en_arch_walking>(500, 250);
     king->hp = 400;
-    arrow_at(w, 500, 200);
+    w.arrow_at(500, 200);
     w.run(2);
     ASSERT_TRUE(w.game().exists<obj_king_en_arch_dealth>());
     w.run(49);
