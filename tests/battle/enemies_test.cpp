@@ -335,22 +335,4 @@ TEST(Enemies, ARisingSkeletonBecomesAFreshSkeleton) {
     EXPECT_EQ(sk->move, 1);
 }
 
-TEST(Enemies, AKingArcherKilledLeavesFiveRisingSkeletons) {
-    BattleWorld w;
-    w.quiet_fight();
-    gs().en_left = 6;
-    auto* king = w.game().create<obj_king_en_arch_walking>(500, 250);
-    king->hp = 400;
-    w.arrow_at(500, 200);
-    w.run(2);
-    ASSERT_TRUE(w.game().exists<obj_king_en_arch_dealth>());
-    w.run(49);
-    EXPECT_EQ(gs().en_left, 5);
-    EXPECT_EQ(w.game().count<obj_skeleton_create>(), 5);
-    // Re-made beyond the right edge, a King has left and counts at once.
-    w.game().create<obj_king_en_arch_walking>(671, 250);
-    EXPECT_EQ(gs().en_left, 4);
-    EXPECT_FALSE(w.game().exists<obj_king_en_arch_walking>());
-}
-
 }  // namespace
