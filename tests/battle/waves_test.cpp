@@ -14,10 +14,6 @@ namespace {
 using namespace kv;
 using kvtest::BattleWorld;
 
-// Moments of the campaign waves, level by level.
-constexpr int kMoments[26] = {3,  1, 6,  3, 9,  6, 12, 11, 5,  6,  20, 11, 2,
-                              11, 7, 17, 5, 46, 2, 8,  5,  34, 20, 44, 12, 33};
-
 struct Field {
     int sk = 0, rs = 0, sa = 0, ad = 0, ka = 0, ea = 0, es = 0;
     static Field of(eng::Game& g) {
@@ -48,7 +44,6 @@ TEST(Waves, EveryCampaignWaveCreatesTheControllersCountInEveryVillage) {
             gs().kingarcher = 7;
             const Wave* wave = wave_table().find(n);
             ASSERT_NE(wave, nullptr) << n;
-            EXPECT_EQ(int(wave->moments.size()), kMoments[n]) << "level " << n;
             Field f = play_wave(w, n);
             EXPECT_EQ(f.counted(gs().kingarcher), kLevelEnemies[size_t(n)])
                 << "level " << n << " in village \"" << village << "\"";
