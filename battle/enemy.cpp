@@ -141,6 +141,10 @@ void EnemyWalker::on_timer(int k) {
     }
 }
 
+void EnemyWalker::on_end_step() {
+    obj_spearman_walking::roused_by(*this);
+}
+
 void EnemyWalker::on_draw() {
     draw_self();
     draw_health_bar(-10, rule().bar_top, rule().bar_bottom);

@@ -83,6 +83,7 @@ class EnemyWalker : public EnemyForm {
     void on_create() override;
     void on_step() override;
     void on_timer(int k) override;
+    void on_end_step() override;
     void on_draw() override;
     bool hit_by_arrow(obj_arrow& arrow) override;
     // Its full hit points in this village.

@@ -28,10 +28,14 @@ void blow(EnemyWalker& w) {
 void obj_spearman_walking::on_create() {
     sprite_index = spr("spr_spearman_walking");
     image_speed = 0;
+}
+
+void obj_spearman_walking::roused_by(const eng::Instance& walker) {
+    eng::Game& g = walker.game();
+    const eng::Rect box = walker.bbox();
     // Only the walking forms rouse him; striking, shooting and rising ones do not.
-    on_collision_with<EnemyWalker>([this](EnemyWalker&) {
-        if (alive()) game().change<obj_spearman_attack>(this);
-    });
+    for (obj_spearman_walking* m : g.all<obj_spearman_walking>())
+        if (m->active() && box.overlaps(m->bbox())) g.change<obj_spearman_attack>(m);
 }
 
 bool obj_spearman_walking::hit_by_arrow(obj_arrow&) {

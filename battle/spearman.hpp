@@ -12,6 +12,10 @@ class obj_spearman_walking : public ArrowTarget {
   public:
     void on_create() override;
     bool hit_by_arrow(obj_arrow& arrow) override;
+    // Every standing spearman the walker touches fights from now on. The walkers look (at the end of
+    // their step, after every move of the frame) rather than each spearman watching every walker: they
+    // stand only on the fortress's slots, so a walker out on the field is passed over with one test.
+    static void roused_by(const eng::Instance& walker);
 };
 
 // Holds walking enemies and strikes at every end of his animation; finish := 1 from outside releases him.
