@@ -67,11 +67,7 @@ void obj_en_arch_attack::on_create() {
 }
 
 void obj_en_arch_attack::on_animation_end() {
-    image_index = kHeldFrame;
-    image_speed = 0;
-    game().create<obj_en_arraw>(x - 40, y - 50);
-    play_snd(snd_bow);
-    set_timer(0, kWalkAgainFrames);
+    loose_enemy_arrow(*this, kHeldFrame, -40, -50, kWalkAgainFrames);
 }
 
 void obj_en_arch_attack::on_timer(int k) {

@@ -80,11 +80,7 @@ void obj_king_en_archattack::on_create() {
 }
 
 void obj_king_en_archattack::on_animation_end() {
-    image_index = kHeldFrame;
-    image_speed = 0;
-    game().create<obj_en_arraw>(x - 50, y - 93);
-    play_snd(snd_bow);
-    set_timer(0, kWalkAgainFrames);
+    loose_enemy_arrow(*this, kHeldFrame, -50, -93, kWalkAgainFrames);
 }
 
 void obj_king_en_archattack::on_timer(int k) {

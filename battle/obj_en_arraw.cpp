@@ -57,4 +57,12 @@ void obj_en_arraw::on_timer(int k) {
     if (k == 0) destroy();
 }
 
+void loose_enemy_arrow(eng::Instance& shooter, int held_frame, double dx, double dy, int walk_again_frames) {
+    shooter.image_index = held_frame;
+    shooter.image_speed = 0;
+    shooter.game().create<obj_en_arraw>(shooter.x + dx, shooter.y + dy);
+    play_snd(snd_bow);
+    shooter.set_timer(0, walk_again_frames);
+}
+
 }  // namespace kv

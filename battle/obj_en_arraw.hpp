@@ -18,4 +18,8 @@ class obj_en_arraw : public eng::Instance {
     void on_timer(int k) override;
 };
 
+// A shooter at the end of drawing its bow: it holds that frame, looses an arrow from its point + (dx, dy)
+// with the bow's sound, and its countdown 0 runs for the frames until it walks again.
+void loose_enemy_arrow(eng::Instance& shooter, int held_frame, double dx, double dy, int walk_again_frames);
+
 }  // namespace kv
