@@ -1,5 +1,8 @@
 #include "battle/obj_fortress.hpp"
 
+#include <algorithm>
+#include <limits>
+
 #include "battle/hero.hpp"
 #include "battle/objTower.hpp"
 #include "battle/obj_back_from_battle.hpp"
@@ -57,6 +60,15 @@ void obj_fortress::on_global_held() {
     set_timer(kPourTimer, kPourFrames);
     game().create<obj_oil>(in.mouse_x, in.mouse_y);
     s.pitch -= 1;
+}
+
+void obj_fortress::on_end_step() {
+    spearmen_right = -std::numeric_limits<double>::infinity();
+    for (obj_spearman_walking* m : game().all<obj_spearman_walking>()) {
+        eng::Rect b = m->bbox();
+        spearmen_right = std::max(spearmen_right, b.x + b.w);
+    }
+    spearmen_frame = game().frame();
 }
 
 int obj_fortress::free_slot() const {

@@ -28,9 +28,15 @@ class obj_fortress : public eng::Instance {
 
     int candrop = 0;  // 1: a puddle may be poured now
 
+    // The right edge of the standing spearmen's boxes this frame (worked out before the walkers look
+    // for them at the end of their step), and the frame it was worked out in.
+    double spearmen_right = 0;
+    long long spearmen_frame = -1;
+
     void on_create() override;
     void on_timer(int k) override;
     void on_global_held() override;
+    void on_end_step() override;
     void on_press() override;
     void on_draw() override;
     void on_key_press(eng::Key k) override;

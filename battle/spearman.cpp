@@ -5,6 +5,7 @@
 #include "battle/en_arch.hpp"
 #include "battle/en_spearman.hpp"
 #include "battle/monster1.hpp"
+#include "battle/obj_fortress.hpp"
 #include "battle/skeleton.hpp"
 #include "core/assets_ids.hpp"
 #include "core/game_state.hpp"
@@ -32,10 +33,14 @@ void obj_spearman_walking::on_create() {
 
 void obj_spearman_walking::roused_by(const eng::Instance& walker) {
     eng::Game& g = walker.game();
-    const eng::Rect box = walker.bbox();
-    // Only the walking forms rouse him; striking, shooting and rising ones do not.
-    for (obj_spearman_walking* m : g.all<obj_spearman_walking>())
-        if (m->active() && box.overlaps(m->bbox())) g.change<obj_spearman_attack>(m);
+    // The fortress knows how far out its spearmen stand: a walker beyond them touches none.
+    if (const obj_fortress* f = g.first<obj_fortress>();
+        f && f->spearmen_frame == g.frame() && walker.bbox().x >= f->spearmen_right)
+        return;
+    // Only the walking forms rouse him; striking, shooting and rising ones do not. Each one roused is
+    // gone from the standing ones, so the next look finds the next.
+    while (obj_spearman_walking* m = g.place_meeting<obj_spearman_walking>(walker, walker.x, walker.y))
+        g.change<obj_spearman_attack>(m);
 }
 
 bool obj_spearman_walking::hit_by_arrow(obj_arrow&) {
