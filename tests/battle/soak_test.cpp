@@ -18,10 +18,12 @@
 #include "battle/obj_oil.hpp"
 #include "battle/obj_power.hpp"
 #include "battle/obj_restart.hpp"
+#include "battle/obj_target_training.hpp"
 #include "battle/skeleton.hpp"
 #include "battle/spearman.hpp"
 #include "battle_world.hpp"
 #include "core/dialog_content.hpp"
+#include "protocol/village_rules.hpp"
 
 namespace {
 
@@ -71,11 +73,12 @@ long long spent_before(int level) {
     return gold;
 }
 
-// Gold a player has earned by the battle of a level: the starting gold, the training's 25, half a gold
-// mine (2700 of its 5400) collected between two battles, and the quest tasks as their levels come (task N
+// Gold a player has earned by the battle of a level: the starting gold, the training's pay, half a full
+// gold mine collected between two battles, and the quest tasks as their levels come (task N
 // pays 100 x N; tasks 1, 2, 7 and 9 wait for levels 1, 3, 10 and 13, the others follow at once).
 long long earned_before(int level) {
-    long long gold = 2000 + 25 + 2700LL * level;
+    long long gold = GameState{}.money + obj_controller::kTrainingTargets * obj_target_training::kGold +
+                     proto::kGoldMineCapacity / 2 * level;
     if (level >= 1) gold += 100;
     if (level >= 3) gold += 200 + 300 + 400 + 500 + 600;
     if (level >= 10) gold += 700 + 800;
