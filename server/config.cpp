@@ -80,9 +80,14 @@ std::optional<std::string> load_config_file(const std::filesystem::path& file, S
         {"version_current", text(cfg.version_current)},
         {"version_minimum", text(cfg.version_minimum)},
         {"threads", whole(cfg.threads, 1, 1024)},
+        {"max_body_bytes", whole(cfg.max_body_bytes, 1024, 16 * 1024 * 1024)},
+        {"request_seconds", whole(cfg.request_seconds, 1, 600)},
+        {"keep_alive_seconds", whole(cfg.keep_alive_seconds, 1, 600)},
+        {"max_connections", whole(cfg.max_connections, 16, 1000000)},
         {"rate_burst", real(cfg.rate_burst)},
         {"rate_per_second", real(cfg.rate_per_second)},
         {"max_players_per_key", whole(cfg.max_players_per_key, 1, 1000000)},
+        {"max_new_players_per_address", whole(cfg.max_new_players_per_address, 1, 1000000)},
         {"help_pages", path(cfg.help_pages)},
         {"geoip_file", path(cfg.geoip_file)},
         {"geoip6_file", path(cfg.geoip6_file)},
@@ -93,6 +98,7 @@ std::optional<std::string> load_config_file(const std::filesystem::path& file, S
         {"mail_from", text(cfg.mail_from)},
         {"login_link_hours", whole(cfg.login_link_hours, 1, 24 * 30)},
         {"login_mail_gap_minutes", whole(cfg.login_mail_gap_minutes, 0, 24 * 60)},
+        {"login_mails_per_day", whole(cfg.login_mails_per_day, 1, 1000)},
     };
     std::string line;
     int number = 0;

@@ -19,14 +19,24 @@ struct ServerConfig {
     // Version policy: the current client version answers "0"; older ones "1", or "2" below the minimum.
     std::string version_current = "1.1..94";
     std::string version_minimum;
-    // Worker threads of the HTTP pool. A kept-alive connection holds its thread until it has been idle
-    // for a second, so this should exceed the number of players connected at one moment.
+    // Worker threads that answer complete requests (and database connections kept open). Connections
+    // do not hold them: a request is read whole before a worker sees it.
     int threads = 64;
+    // Request bodies, however they are framed; a larger one is never read and gets HTTP 413.
+    int max_body_bytes = 64 * 1024;
+    // The whole time a request may take to arrive, head and body; and how long a kept-alive
+    // connection may stay idle. Either past: the connection is closed.
+    int request_seconds = 10;
+    int keep_alive_seconds = 5;
+    // Open connections at most; past it new ones are closed at once.
+    int max_connections = 8192;
     // Requests per device key: a burst, then so many a second.
     double rate_burst = 20;
     double rate_per_second = 5;
     // A key may bring at most this many new player ids into the game.
     int max_players_per_key = 10;
+    // And one client address at most this many an hour, so ids cannot be claimed in bulk with fresh keys.
+    int max_new_players_per_address = 30;
     // Help pages; empty means the file that ships with the server.
     std::filesystem::path help_pages;
     // Log one line per request (path, status, time; never bodies or headers).
@@ -42,6 +52,8 @@ struct ServerConfig {
     // Country databases for the rankings' flags (Debian's geoip-database); a missing file gives "XX".
     std::filesystem::path geoip_file = "/usr/share/GeoIP/GeoIP.dat";
     std::filesystem::path geoip6_file = "/usr/share/GeoIP/GeoIPv6.dat";
+    // Log-in mails to one address: the gap above, and at most this many a day.
+    int login_mails_per_day = 5;
 
     std::string effective_public_url(int bound_port) const;
     std::filesystem::path effective_help_pages() const;

@@ -1,16 +1,15 @@
 #include "server/http/game_server.hpp"
 
-#include <httplib.h>
-#include <sys/socket.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
 #include <thread>
+#include <unordered_map>
 
 #include "protocol/endpoints.hpp"
 #include "protocol/form.hpp"
+#include "server/http/http_front.hpp"
 #include "server/http/identity.hpp"
 #include "server/http/rate_limiter.hpp"
 #include "server/http/request_context.hpp"
@@ -23,7 +22,6 @@ namespace kvs {
 
 namespace {
 
-constexpr std::size_t kMaxBody = 64 * 1024;
 // Callers without a device key (start-up lookups, the IP echo) share their address's bucket, so it
 // is roomier than a key's.
 constexpr double kAddressFactor = 10;
@@ -80,11 +78,11 @@ struct GameServer::Impl {
     RateLimiter key_limiter;
     RateLimiter address_limiter;
     HandlerTable handlers;
-    httplib::Server http;
+    std::unordered_map<std::string, std::string> static_pages;
+    HttpFront http;
     std::unique_ptr<ServerParts> parts;
     std::thread thread;
     std::atomic<bool> served{false};
-    int listen_fd = -1;
     int port = -1;
 
     Impl(ServerConfig c, std::shared_ptr<Clock> clk, std::unique_ptr<Mailer> m)
@@ -95,7 +93,9 @@ struct GameServer::Impl {
           pages(load_pages(cfg)),
           versions(cfg.version_current, cfg.version_minimum),
           key_limiter(cfg.rate_burst, cfg.rate_per_second),
-          address_limiter(cfg.rate_burst * kAddressFactor, cfg.rate_per_second * kAddressFactor) {
+          address_limiter(cfg.rate_burst * kAddressFactor, cfg.rate_per_second * kAddressFactor),
+          http(
+              front_settings(cfg), [this](const HttpRequest& req) { return answer(req); }, logger(cfg)) {
         add_village_handlers(handlers);
         add_account_handlers(handlers);
         add_info_handlers(handlers);
@@ -104,67 +104,53 @@ struct GameServer::Impl {
         add_alliance_handlers(handlers);
         add_board_handlers(handlers);
         add_war_handlers(handlers);
-        setup_http();
     }
 
-    void setup_http() {
-        const int threads = cfg.threads;
-        http.new_task_queue = [threads] {
-            return new httplib::ThreadPool(static_cast<std::size_t>(threads));
-        };
-        http.set_payload_max_length(kMaxBody);
-        // Headers and body go out in separate writes; without this Nagle holds the body back.
-        http.set_tcp_nodelay(true);
-        http.set_keep_alive_max_count(1000);
-        http.set_keep_alive_timeout(1);
-        http.set_read_timeout(10, 0);
-        // The library listens with a backlog of 5; keep the socket to widen it after binding, or a
-        // crowd of players connecting at once waits for SYN retries.
-        http.set_socket_options([this](int sock) {
-            int yes = 1;
-            ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-            listen_fd = sock;
-        });
-        http.set_write_timeout(10, 0);
+    static HttpFrontSettings front_settings(const ServerConfig& cfg) {
+        HttpFrontSettings s;
+        s.limits.max_body_bytes = static_cast<std::size_t>(cfg.max_body_bytes);
+        s.workers = cfg.threads;
+        s.request_ms = cfg.request_seconds * 1000;
+        s.idle_ms = cfg.keep_alive_seconds * 1000;
+        s.write_ms = cfg.request_seconds * 1000;
+        s.max_connections = cfg.max_connections;
+        return s;
+    }
 
-        http.Get("/ip", [this](const httplib::Request& req, httplib::Response& res) {
-            if (!address_limiter.allow("a" + req.remote_addr, clock->now_ms())) {
-                res.status = 429;
-                return;
+    static HttpFront::Logger logger(const ServerConfig& cfg) {
+        if (!cfg.access_log) return nullptr;
+        // Path and status only: bodies carry player data, headers the device key.
+        return [](const HttpRequest& req, int status) {
+            std::fprintf(stderr, "%s %s %d\n", req.method.c_str(), req.path.c_str(), status);
+        };
+    }
+
+    HttpResponse answer(const HttpRequest& req) {
+        constexpr const char* kText = "text/plain; charset=utf-8";
+        if (req.method == "GET") {
+            if (auto it = static_pages.find(req.path); it != static_pages.end())
+                return HttpResponse{200, it->second, kText};
+            if (req.path == "/ip") {
+                if (!address_limiter.allow("a" + req.remote_addr, clock->now_ms()))
+                    return HttpResponse{429, "", ""};
+                return HttpResponse{200, req.remote_addr, kText};
             }
-            res.set_content(req.remote_addr, "text/plain; charset=utf-8");
-        });
-        http.Get(std::string(kConfirmLoginPath), [this](const httplib::Request& req, httplib::Response& res) {
-            if (!address_limiter.allow("a" + req.remote_addr, clock->now_ms())) {
-                res.status = 429;
-                return;
+            if (req.path == kConfirmLoginPath) {
+                if (!address_limiter.allow("a" + req.remote_addr, clock->now_ms()))
+                    return HttpResponse{429, "", ""};
+                std::string token = proto::parse_form(req.query)["token"];
+                Reply r = guarded([&] { return confirm_login(*parts, token); });
+                return HttpResponse{r.status, r.body, kText};
             }
-            Reply r = guarded([&] { return confirm_login(*parts, req.get_param_value("token")); });
-            res.status = r.status;
-            res.set_content(r.body, "text/plain; charset=utf-8");
-        });
-        http.Post("/Korvandel/.*", [this](const httplib::Request& req, httplib::Response& res) {
-            const proto::Endpoint* ep = route(std::string_view(req.path).substr(kPrefix.size()));
-            if (!ep) {
-                res.status = 404;
-                return;
-            }
-            Reply r = guarded([&] { return dispatch(*ep, req); });
-            res.status = r.status;
-            res.set_content(r.body, content_type(ep->reply));
-        });
-        // A body over the cap is never read; the caller still gets the endpoint's refusal.
-        http.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
-            if (res.status != 413 || !req.path.starts_with(kPrefix)) return;
-            if (const proto::Endpoint* ep = route(std::string_view(req.path).substr(kPrefix.size())))
-                res.set_content(std::string(ep->refusal), content_type(ep->reply));
-        });
-        if (cfg.access_log) {
-            // Path and status only: bodies carry player data, headers the device key.
-            http.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-                std::fprintf(stderr, "%s %s %d\n", req.method.c_str(), req.path.c_str(), res.status);
-            });
+            return HttpResponse{404, "", ""};
         }
+        if (req.method != "POST" || !req.path.starts_with(kPrefix)) return HttpResponse{404, "", ""};
+        const proto::Endpoint* ep = route(std::string_view(req.path).substr(kPrefix.size()));
+        if (!ep) return HttpResponse{404, "", ""};
+        // A body over the cap is never read; the caller still gets the endpoint's refusal.
+        if (req.body_too_large) return HttpResponse{413, std::string(ep->refusal), content_type(ep->reply)};
+        Reply r = guarded([&] { return dispatch(*ep, req); });
+        return HttpResponse{r.status, r.body, content_type(ep->reply)};
     }
 
     template <class F>
@@ -178,10 +164,9 @@ struct GameServer::Impl {
         }
     }
 
-    Reply dispatch(const proto::Endpoint& ep, const httplib::Request& req) {
-        RequestContext ctx{
-            *parts,         ep, {}, caller_key(req.get_header_value("Authorization")), clock->now_ms(),
-            req.remote_addr};
+    Reply dispatch(const proto::Endpoint& ep, const HttpRequest& req) {
+        RequestContext ctx{*parts,         ep, {}, caller_key(req.header("Authorization")), clock->now_ms(),
+                           req.remote_addr};
         if (ctx.key.state == CallerKey::State::Invalid) return ctx.refuse();
         bool allowed = ctx.keyed() ? key_limiter.allow("k" + ctx.key.hash, ctx.now_ms)
                                    : address_limiter.allow("a" + req.remote_addr, ctx.now_ms);
@@ -205,20 +190,15 @@ GameServer::~GameServer() {
 
 bool GameServer::bind() {
     Impl& s = *impl_;
-    if (s.cfg.port == 0) {
-        s.port = s.http.bind_to_any_port(s.cfg.listen);
-    } else {
-        s.port = s.http.bind_to_port(s.cfg.listen, s.cfg.port) ? s.cfg.port : -1;
-    }
-    if (s.port <= 0) return false;
-    if (s.listen_fd >= 0) ::listen(s.listen_fd, SOMAXCONN);
+    if (!s.http.bind(s.cfg.listen, s.cfg.port)) return false;
+    s.port = s.http.port();
     s.parts = std::make_unique<ServerParts>(ServerParts{s.cfg, *s.clock, *s.storage, *s.mailer, s.pages,
                                                         s.versions, s.cfg.effective_public_url(s.port)});
     return true;
 }
 
 void GameServer::serve() {
-    impl_->http.listen_after_bind();
+    impl_->http.run();
 }
 
 bool GameServer::start() {
@@ -229,7 +209,7 @@ bool GameServer::start() {
         impl_->served = true;
     });
     // stop() only reaches a server that runs, so wait for the accept loop.
-    while (!impl_->http.is_running() && !impl_->served)
+    while (!impl_->http.running() && !impl_->served)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
@@ -238,6 +218,10 @@ void GameServer::stop() {
     if (!impl_) return;
     impl_->http.stop();
     if (impl_->thread.joinable()) impl_->thread.join();
+}
+
+void GameServer::serve_static(const std::string& path, std::string body) {
+    impl_->static_pages[path] = std::move(body);
 }
 
 int GameServer::port() const {

@@ -30,6 +30,10 @@ class GameServer {
     bool start();
     void stop();
 
+    // A fixed page for GET path, answered through the same front as the game (the load benchmark
+    // compares the game's endpoints with it). Before start().
+    void serve_static(const std::string& path, std::string body);
+
     int port() const;
     // The base address handed to clients (getKorvandelURL.php) and used in mailed links.
     const std::string& public_url() const;
