@@ -72,6 +72,7 @@ void BM_ServerLoad(benchmark::State& state) {
     // Each simulated player here sends far more than a person does; the per-key limit is for people.
     cfg.rate_burst = 1e6;
     cfg.rate_per_second = 1e6;
+    cfg.max_new_players_per_address = kPlayers;
     auto server = std::make_unique<kvs::GameServer>(cfg);
     if (!server->start()) {
         state.SkipWithError("cannot start the server");

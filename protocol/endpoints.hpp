@@ -110,6 +110,9 @@ struct Endpoint {
 inline constexpr std::string_view kPathPrefix = "/Korvandel/";
 // Refusal of every JSON endpoint.
 inline constexpr std::string_view kJsonRefusal = R"({"resp":"NOK"})";
+// The download's refusal when the id belongs to another device: still a refusal to every reader, and
+// the sign for a guest that never had a download to make itself a new id.
+inline constexpr std::string_view kTakenRefusal = R"({"resp":"NOK","why":"taken"})";
 
 const std::vector<Endpoint>& endpoints();
 const Endpoint& endpoint(Ep id);

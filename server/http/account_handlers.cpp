@@ -12,7 +12,6 @@ using proto::Ep;
 
 constexpr const char* kLinkSent =
     "My Lord, we sent a confirmation link to your Email.#Open it, then log in again on this device.";
-constexpr const char* kNoAccount = "No account is registered with this Email.";
 constexpr std::int64_t kHourMs = 3'600'000;
 
 Reply login_answer(const std::string& pid, const std::string& msg, const std::string& email) {
@@ -57,27 +56,44 @@ MailMessage link_mail(const std::string& to, const std::string& link, int hours)
     return m;
 }
 
+MailMessage no_account_mail(const std::string& to) {
+    MailMessage m;
+    m.to = to;
+    m.subject = "Korvandel: confirm your log-in";
+    m.body =
+        "My Lord,\r\n\r\n"
+        "someone asked to play Korvandel with this address on a device, but no account is registered "
+        "with it. Register the address in the game first (Email on the start screen), then log in.\r\n"
+        "If it was not you, ignore this mail: nothing changes.\r\n";
+    return m;
+}
+
 Reply override_player(RequestContext& ctx) {
     auto email = normalize_email(ctx.get("email"));
     if (!email || !ctx.keyed()) return ctx.refuse();
     const ServerConfig& cfg = ctx.server.cfg;
-    Reply answer;
+    const std::int64_t gap = std::int64_t{cfg.login_mail_gap_minutes} * 60'000;
+    // Registered or not, the caller reads the same words: only the mail tells the address's owner.
+    Reply answer = login_answer("", kLinkSent, *email);
     bool ok = ctx.server.storage.write([&](StorageTx& tx) {
         auto p = tx.player_by_email(*email);
-        if (!p) {
-            answer = login_answer("", kNoAccount, *email);
-            return true;
-        }
-        if (tx.key_owns(ctx.key.hash, p->id)) {
+        if (p && tx.key_owns(ctx.key.hash, p->id)) {
             answer = login_answer(p->id, "", *email);
             return true;
         }
-        answer = login_answer("", kLinkSent, *email);
         // One mail per device and gap: repeated log-ins must not flood the owner's inbox.
-        auto last = tx.newest_login_link(p->id, ctx.key.hash);
-        std::int64_t gap = std::int64_t{cfg.login_mail_gap_minutes} * 60'000;
-        if (last && !last->used && last->expires_ms > ctx.now_ms && ctx.now_ms - last->sent_ms < gap)
+        if (p) {
+            auto last = tx.newest_login_link(p->id, ctx.key.hash);
+            if (last && !last->used && last->expires_ms > ctx.now_ms && ctx.now_ms - last->sent_ms < gap)
+                return true;
+        }
+        // Nor may fresh keys: per address too, one a gap and a few a day.
+        const std::string to = sha256_hex(*email);
+        if ((gap > 0 && tx.login_mails_to(to, ctx.now_ms - gap + 1) > 0) ||
+            tx.login_mails_to(to, ctx.now_ms - 24 * kHourMs + 1) >= cfg.login_mails_per_day)
             return true;
+        tx.note_login_mail(to, ctx.now_ms);
+        if (!p) return ctx.server.mailer.send(no_account_mail(*email));
         tx.drop_expired_login_links(ctx.now_ms);
         std::string token = random_hex(32);
         LoginLink l;

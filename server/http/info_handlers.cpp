@@ -39,11 +39,14 @@ Reply get_page(RequestContext& ctx) {
 
 Reply send_question(RequestContext& ctx) {
     const std::string &pid = ctx.get("pid"), &name = ctx.get("name"), &text = ctx.get("text");
-    if (!valid_warrior_name(name) || !valid_utf8(text) || text.empty() || utf8_length(text) > kMaxQuestion)
+    if (!valid_warrior_name(name) || !valid_utf8(text) || utf8_length(text) > kMaxQuestion)
         return ctx.refuse();
+    // Judged after cleaning: "|~|" would otherwise be stored as nothing at all.
+    const std::string cleaned = clean_text(text);
+    if (cleaned.find_first_not_of(' ') == std::string::npos) return ctx.refuse();
     bool ok = ctx.server.storage.write([&](StorageTx& tx) {
         if (!act_as(ctx, tx, pid)) return false;
-        tx.add_question({pid, name, clean_text(text), ctx.now_ms});
+        tx.add_question({pid, name, cleaned, ctx.now_ms});
         return true;
     });
     return ok ? ok_reply() : ctx.refuse();

@@ -39,7 +39,13 @@ std::optional<PlayerRecord> act_as(RequestContext& ctx, StorageTx& tx, std::stri
         tx.rivals().set_current_pid_of_key(ctx.key.hash, pid);
         return p;
     }
-    if (tx.players_of_key(ctx.key.hash) >= ctx.server.cfg.max_players_per_key) return std::nullopt;
+    const ServerConfig& cfg = ctx.server.cfg;
+    if (tx.players_of_key(ctx.key.hash) >= cfg.max_players_per_key) return std::nullopt;
+    // Fresh keys cost nothing, so one address may not claim ids in bulk either.
+    if (tx.new_players_from(ctx.peer, ctx.now_ms - kNewPlayerWindowMs + 1) >=
+        cfg.max_new_players_per_address)
+        return std::nullopt;
+    tx.note_new_player(ctx.peer, ctx.now_ms);
     PlayerRecord p;
     p.id = std::string(pid);
     p.created_ms = ctx.now_ms;
@@ -48,6 +54,14 @@ std::optional<PlayerRecord> act_as(RequestContext& ctx, StorageTx& tx, std::stri
     tx.bind_key(ctx.key.hash, pid, ctx.now_ms);
     tx.rivals().set_current_pid_of_key(ctx.key.hash, pid);
     return p;
+}
+
+bool taken_by_others(RequestContext& ctx, StorageTx& tx, std::string_view pid) {
+    return ctx.keyed() && valid_player_id(pid) && tx.player(pid) && !tx.key_owns(ctx.key.hash, pid);
+}
+
+Reply taken_reply() {
+    return Reply{std::string(proto::kTakenRefusal)};
 }
 
 Reply ok_reply() {

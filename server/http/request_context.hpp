@@ -69,6 +69,14 @@ std::optional<PlayerRecord> acting_player(RequestContext& ctx, StorageTx& tx, st
 // the key's newest binding; nullopt when the key has none.
 std::optional<PlayerRecord> key_player(RequestContext& ctx, StorageTx& tx);
 
+// The window of max_new_players_per_address.
+inline constexpr std::int64_t kNewPlayerWindowMs = 3'600'000;
+
+// The id is somebody else's: it exists and this key is not bound to it.
+bool taken_by_others(RequestContext& ctx, StorageTx& tx, std::string_view pid);
+// A download's refusal for an id bound to other keys only (proto::kTakenRefusal).
+Reply taken_reply();
+
 // {"resp":"OK"}, the acknowledgement of every upload and report.
 Reply ok_reply();
 // Compact, in insertion order so "resp" leads; stored texts are checked, but a stray byte must

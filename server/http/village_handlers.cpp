@@ -122,10 +122,14 @@ Reply get_player_village(RequestContext& ctx) {
         answered = true;
     });
     if (answered) return Reply{body};
+    bool taken = false;
     bool ok = ctx.server.storage.write([&](StorageTx& tx) {
         // An unknown player starts here with the default village, level -1: the training.
         auto p = act_as(ctx, tx, pid);
-        if (!p) return false;
+        if (!p) {
+            taken = taken_by_others(ctx, tx, pid);
+            return false;
+        }
         auto v = tx.village(pid, vn);
         if (!v) return false;
         Adjustment pending = tx.pending(pid, vn);
@@ -137,6 +141,7 @@ Reply get_player_village(RequestContext& ctx) {
         body = download_json(d.player, d.village, tx.villages_on_map(pid), d.dr, d.seen.upkeep);
         return true;
     });
+    if (taken) return taken_reply();
     return ok ? Reply{body} : ctx.refuse();
 }
 

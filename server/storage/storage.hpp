@@ -143,6 +143,13 @@ class StorageTx {
     virtual void count_usage(std::string_view flag, std::int64_t by) = 0;
     virtual std::int64_t usage_count(std::string_view flag) = 0;
 
+    // New players by the client address that brought them in; kept an hour.
+    virtual void note_new_player(std::string_view address, std::int64_t now_ms) = 0;
+    virtual int new_players_from(std::string_view address, std::int64_t since_ms) = 0;
+    // Log-in mails by the SHA-256 of the address they went to; kept a day.
+    virtual void note_login_mail(std::string_view address_hash, std::int64_t now_ms) = 0;
+    virtual int login_mails_to(std::string_view address_hash, std::int64_t since_ms) = 0;
+
     // Messages, alliances, wars and rankings.
     virtual RivalsTx& rivals() = 0;
 };

@@ -68,7 +68,7 @@ TEST_F(Accounts, LogInOnANewDeviceWaitsForTheMailedLink) {
     EXPECT_EQ(mails().size(), 1u);
     // Until the link is opened the phone cannot touch the village.
     Device phone_as_home{phone, home.pid};
-    EXPECT_EQ(download(phone_as_home).body, R"({"resp":"NOK"})");
+    EXPECT_EQ(download(phone_as_home).body, proto::kTakenRefusal);
 
     HttpResult opened = get(link);
     EXPECT_EQ(opened.status, 200);
@@ -110,11 +110,22 @@ TEST_F(Accounts, AnAddressBelongsToOnePlayer) {
     Device b_as_a{b.key, a.pid};
     EXPECT_EQ(register_email(b_as_a, "other@example.com").body, R"({"resp":"NOK"})");
     EXPECT_EQ(log_in(a.key, "ivar@example.com")["pid"], a.pid);
-    // An address nobody registered: no id, a message, no mail.
-    nlohmann::json j = log_in(b.key, "nobody@example.com");
-    EXPECT_EQ(j["pid"], "");
-    EXPECT_NE(j["msg"], "");
-    EXPECT_TRUE(mails().empty());
+    // An address nobody registered reads like a registered one; only its mail says there is no account.
+    const std::string registered = call(Ep::overridePlayer, {{"email", "ivar@example.com"}}, b.key).body;
+    const std::string unknown = call(Ep::overridePlayer, {{"email", "nobody@example.com"}}, b.key).body;
+    EXPECT_EQ(nlohmann::json::parse(unknown)["pid"], "");
+    EXPECT_EQ(unknown.substr(0, unknown.find(R"("email")")),
+              registered.substr(0, registered.find(R"("email")")));
+    ASSERT_EQ(mails().size(), 2u);
+    bool told = false;
+    for (const auto& m : mails()) {
+        const std::string text = read(m);
+        if (text.find("To: nobody@example.com") != std::string::npos) {
+            told = text.find("no account is registered") != std::string::npos &&
+                   text.find("confirmLogin") == std::string::npos;
+        }
+    }
+    EXPECT_TRUE(told);
     // Not an address at all.
     for (const char* bad : {"", "a@b", "two@@example.com", "no-at.example.com", "a b@example.com",
                             "x@example.com\r\nBcc: y@example.com", "<x>@example.com"}) {

@@ -31,7 +31,8 @@ TEST_F(Security, AnotherKeysPlayerIsRefusedAndUnchanged) {
     const std::string before = download(owner).body;
     Device thief{kvs::random_hex(32), owner.pid};
     EXPECT_EQ(upload(thief, 1, {{"gold", "999999"}}).body, kNok);
-    EXPECT_EQ(download(thief, 1, -1).body, kNok);
+    // The download says why, so a guest that never played can make itself a new id.
+    EXPECT_EQ(download(thief, 1, -1).body, proto::kTakenRefusal);
     EXPECT_EQ(call(Ep::updateDailyReward, {{"pid", owner.pid}}, thief.key).body, kNok);
     EXPECT_EQ(call(Ep::addscore,
                    {{"name", "VGhpZWY="}, {"score", "1"}, {"playerid", owner.pid}, {"realname", "Thief"}},

@@ -266,5 +266,5 @@ TEST_F(Villages, RestartKeepsTheData) {
     EXPECT_EQ(download(d).body, before);
     // The key binding survived too: another key still cannot touch the village.
     Device thief{kvs::random_hex(32), d.pid};
-    EXPECT_EQ(download(thief).body, R"({"resp":"NOK"})");
+    EXPECT_EQ(download(thief).body, proto::kTakenRefusal);
 }

@@ -181,6 +181,18 @@ CREATE TABLE IF NOT EXISTS rally_points (
   y INTEGER NOT NULL DEFAULT 0
 );
 )sql",
+    R"sql(
+CREATE TABLE new_players_by_address (
+  address TEXT NOT NULL,
+  created_ms INTEGER NOT NULL
+);
+CREATE INDEX new_players_by_time ON new_players_by_address(created_ms);
+CREATE TABLE login_mails (
+  address_hash TEXT NOT NULL,
+  sent_ms INTEGER NOT NULL
+);
+CREATE INDEX login_mails_by_address ON login_mails(address_hash, sent_ms);
+)sql",
 };
 
 // Column lists shared by the statements that read whole records.
@@ -384,7 +396,33 @@ class SqliteTx : public StorageTx {
 
     RivalsTx& rivals() override { return rivals_; }
 
+    void note_new_player(std::string_view address, std::int64_t now_ms) override {
+        Stmt drop(c_, "DELETE FROM new_players_by_address WHERE created_ms < ?1");
+        drop.bind(1, now_ms - kHourMs).run();
+        Stmt s(c_, "INSERT INTO new_players_by_address (address, created_ms) VALUES (?1, ?2)");
+        s.bind(1, address).bind(2, now_ms).run();
+    }
+    int new_players_from(std::string_view address, std::int64_t since_ms) override {
+        Stmt s(c_, "SELECT count(*) FROM new_players_by_address WHERE created_ms >= ?2 AND address = ?1");
+        s.bind(1, address).bind(2, since_ms);
+        return s.step() ? static_cast<int>(s.i64(0)) : 0;
+    }
+    void note_login_mail(std::string_view address_hash, std::int64_t now_ms) override {
+        Stmt drop(c_, "DELETE FROM login_mails WHERE sent_ms < ?1");
+        drop.bind(1, now_ms - kDayMs).run();
+        Stmt s(c_, "INSERT INTO login_mails (address_hash, sent_ms) VALUES (?1, ?2)");
+        s.bind(1, address_hash).bind(2, now_ms).run();
+    }
+    int login_mails_to(std::string_view address_hash, std::int64_t since_ms) override {
+        Stmt s(c_, "SELECT count(*) FROM login_mails WHERE address_hash = ?1 AND sent_ms >= ?2");
+        s.bind(1, address_hash).bind(2, since_ms);
+        return s.step() ? static_cast<int>(s.i64(0)) : 0;
+    }
+
   private:
+    static constexpr std::int64_t kHourMs = 3'600'000;
+    static constexpr std::int64_t kDayMs = 24 * kHourMs;
+
     static PlayerRecord read_player(const Stmt& s) {
         PlayerRecord p;
         p.id = s.text(0);
