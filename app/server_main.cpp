@@ -10,6 +10,7 @@
 #include "server/clock.hpp"
 #include "server/config.hpp"
 #include "server/http/game_server.hpp"
+#include "server/storage/sqlite/sqlite_backup.hpp"
 
 int main(int argc, char** argv) {
     CLI::App app{"korvandel-server: the Korvandel game server"};
@@ -22,6 +23,9 @@ int main(int argc, char** argv) {
     app.add_option("--data", data, "Data folder: database and mail folder (default ./korvandel-data)");
     app.add_option("--config", config_file,
                    "Config file of key = value lines (see korvandel-server.conf.example)");
+    std::string backup;
+    app.add_option("--backup", backup,
+                   "Copy the data folder's database to this file while the server runs, then exit");
     app.add_option("--clock-file", clock_file,
                    "Tests only: read the time (Unix seconds) from this file instead of the system clock");
     CLI11_PARSE(app, argc, argv);
@@ -37,6 +41,15 @@ int main(int argc, char** argv) {
     if (!listen.empty()) cfg.listen = listen;
     if (port >= 0) cfg.port = port;
     if (!data.empty()) cfg.data_dir = data;
+
+    if (!backup.empty()) {
+        if (auto err = kvs::backup_sqlite(cfg.database_file(), backup)) {
+            std::fprintf(stderr, "korvandel-server: %s\n", err->c_str());
+            return 2;
+        }
+        std::cout << "korvandel-server: backup written to " << backup << std::endl;
+        return 0;
+    }
 
     std::shared_ptr<kvs::Clock> clock;
     if (!clock_file.empty()) clock = std::make_shared<kvs::FileClock>(clock_file);

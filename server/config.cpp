@@ -51,6 +51,10 @@ std::filesystem::path ServerConfig::effective_help_pages() const {
     return std::filesystem::path(__FILE__).parent_path() / "data" / "help_pages.txt";
 }
 
+std::filesystem::path ServerConfig::database_file() const {
+    return data_dir / "korvandel.db";
+}
+
 std::optional<std::string> load_config_file(const std::filesystem::path& file, ServerConfig& cfg) {
     std::ifstream in(file);
     if (!in) return "cannot read the config file " + file.string();

@@ -57,6 +57,8 @@ struct ServerConfig {
 
     std::string effective_public_url(int bound_port) const;
     std::filesystem::path effective_help_pages() const;
+    // <data>/korvandel.db
+    std::filesystem::path database_file() const;
 };
 
 // Reads "key = value" lines ("#" or ";" start a comment line) over cfg. On a bad line or an unknown

@@ -56,14 +56,16 @@ HelpPages load_pages(const ServerConfig& cfg) {
     return *pages;
 }
 
-std::filesystem::path prepare_data_dir(const std::filesystem::path& dir) {
+// Makes the data folder (user-only) and returns where its database lives.
+std::filesystem::path prepare_data_dir(const ServerConfig& cfg) {
+    const std::filesystem::path& dir = cfg.data_dir;
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec || !std::filesystem::is_directory(dir))
         throw std::runtime_error("cannot create the data folder " + dir.string());
     std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::replace, ec);
-    return dir;
+    return cfg.database_file();
 }
 
 }  // namespace
@@ -88,7 +90,7 @@ struct GameServer::Impl {
     Impl(ServerConfig c, std::shared_ptr<Clock> clk, std::unique_ptr<Mailer> m)
         : cfg(std::move(c)),
           clock(clk ? std::move(clk) : std::make_shared<SystemClock>()),
-          storage(open_sqlite_storage(prepare_data_dir(cfg.data_dir) / "korvandel.db", cfg.threads)),
+          storage(open_sqlite_storage(prepare_data_dir(cfg), cfg.threads)),
           mailer(m ? std::move(m) : make_mailer(cfg, cfg.data_dir / "mail")),
           pages(load_pages(cfg)),
           versions(cfg.version_current, cfg.version_minimum),

@@ -30,13 +30,19 @@ class Conn {
         }
         // Other processes (a second server, a backup) may hold the lock for a moment.
         sqlite3_busy_timeout(db_, 5000);
-        exec("PRAGMA journal_mode=WAL");
-        exec("PRAGMA synchronous=NORMAL");
-        exec("PRAGMA foreign_keys=ON");
-        // Checkpoints run on their own thread, so no commit ever waits for one.
-        exec("PRAGMA wal_autocheckpoint=0");
-        // A log that once grew under a burst shrinks back when it starts over.
-        exec("PRAGMA journal_size_limit=16777216");
+        try {
+            exec("PRAGMA journal_mode=WAL");
+            exec("PRAGMA synchronous=NORMAL");
+            exec("PRAGMA foreign_keys=ON");
+            // Checkpoints run on their own thread, so no commit ever waits for one.
+            exec("PRAGMA wal_autocheckpoint=0");
+            // A log that once grew under a burst shrinks back when it starts over.
+            exec("PRAGMA journal_size_limit=16777216");
+        } catch (...) {
+            // A damaged file fails here already; the destructor will not run for it.
+            sqlite3_close(db_);
+            throw;
+        }
     }
     ~Conn() {
         for (auto& [sql, st] : cache_) sqlite3_finalize(st);

@@ -1,7 +1,11 @@
 #include "server/storage/sqlite/sqlite_storage.hpp"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -12,6 +16,7 @@
 
 #include "server/storage/sqlite/sqlite_rivals.hpp"
 #include "server/storage/sqlite/sqlite_statement.hpp"
+#include "server/storage/sqlite/wal_check.hpp"
 
 namespace kvs {
 
@@ -447,11 +452,135 @@ class SqliteTx : public StorageTx {
     sqlite::SqliteRivals rivals_;
 };
 
+// The file beside the database that says it once held players.
+std::filesystem::path marker_of(const std::filesystem::path& file) {
+    return file.string() + ".marker";
+}
+
+constexpr const char* kMarkerText =
+    "The database beside this file holds players. If it is missing or empty, restore it from a backup;\n"
+    "delete this file only to start the server with no players at all.\n";
+
+// Runs before SQLite sees the files: a missing database where players were, or a log SQLite would
+// quietly cut short, stops the start. New files are the owner's only.
+void check_files(const std::filesystem::path& file) {
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(file, ec);
+    const bool empty = !exists || std::filesystem::file_size(file, ec) == 0;
+    if (empty && std::filesystem::exists(marker_of(file), ec))
+        throw StorageError("the database " + file.string() + " is " + (exists ? "empty" : "missing") +
+                           " but held players (see " + marker_of(file).string() +
+                           "): restore it from a backup");
+    const std::filesystem::path wal = file.string() + "-wal";
+    if (auto damage = damaged_wal(wal))
+        throw StorageError(*damage +
+                           ". Keep a copy of it; move it away only to start without those transactions");
+    // SQLite gives the log and the shared-memory file the database's mode.
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) throw StorageError("cannot open " + file.string());
+    ::fchmod(fd, 0600);
+    ::close(fd);
+    for (const char* suffix : {"-wal", "-shm"}) {
+        std::filesystem::path f = file.string() + suffix;
+        if (std::filesystem::exists(f, ec)) ::chmod(f.c_str(), 0600);
+    }
+}
+
+// The first few lines of PRAGMA quick_check when it finds damage; "" when it says "ok".
+std::string quick_check(Conn& c) {
+    Stmt s(c, "PRAGMA quick_check(5)");
+    std::string out;
+    while (s.step()) {
+        std::string line = s.text(0);
+        if (line == "ok") continue;
+        out += (out.empty() ? "" : "; ") + line;
+    }
+    return out;
+}
+
+// Every table and column the migrations make, as a fresh database has them.
+std::vector<std::pair<std::string, std::string>> columns_of(sqlite3* db) {
+    std::vector<std::pair<std::string, std::string>> out;
+    sqlite3_stmt* st = nullptr;
+    const char* sql =
+        "SELECT m.name, p.name FROM sqlite_schema m, pragma_table_info(m.name) p WHERE m.type = 'table' "
+        "ORDER BY m.name, p.cid";
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) sqlite::fail(db, "schema");
+    while (sqlite3_step(st) == SQLITE_ROW)
+        out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                         reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+    sqlite3_finalize(st);
+    return out;
+}
+
+// A table or column the migrations make but the file lacks: a request would meet it as a 500.
+std::string missing_schema(Conn& c) {
+    sqlite3* fresh = nullptr;
+    if (sqlite3_open_v2(":memory:", &fresh, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close(fresh);
+        throw StorageError("cannot open a database in memory");
+    }
+    for (const char* m : kMigrations) sqlite3_exec(fresh, m, nullptr, nullptr, nullptr);
+    auto want = columns_of(fresh);
+    sqlite3_close(fresh);
+    auto have = columns_of(c.db());
+    for (const auto& [table, column] : want)
+        if (std::find(have.begin(), have.end(), std::pair(table, column)) == have.end())
+            return "table " + table +
+                   (std::any_of(have.begin(), have.end(), [&](auto& h) { return h.first == table; })
+                        ? " lacks column " + column
+                        : " is missing");
+    return "";
+}
+
+bool holds_players(Conn& c) {
+    Stmt s(c, "SELECT EXISTS (SELECT 1 FROM players)");
+    return s.step() && s.i64(0) != 0;
+}
+
+// Runs fn inside an open transaction under a savepoint of its own, so that its refusal or failure
+// undoes only its own changes. Returns what fn returned.
+bool run_member(Conn& c, const std::function<bool(StorageTx&)>& fn) {
+    Stmt(c, "SAVEPOINT member").run();
+    bool keep = false;
+    try {
+        SqliteTx tx(c);
+        keep = fn(tx);
+    } catch (...) {
+        // A failure may have ended the whole transaction; then there is no savepoint left either.
+        if (!sqlite3_get_autocommit(c.db())) {
+            Stmt(c, "ROLLBACK TO member").run();
+            Stmt(c, "RELEASE member").run();
+        }
+        throw;
+    }
+    if (!keep) Stmt(c, "ROLLBACK TO member").run();
+    Stmt(c, "RELEASE member").run();
+    return keep;
+}
+
 class SqliteStorage : public Storage {
   public:
     SqliteStorage(std::filesystem::path file, int connections) : file_(std::move(file)) {
-        auto c = std::make_unique<Conn>(file_);
+        check_files(file_);
+        std::unique_ptr<Conn> c;
+        std::string damage;
+        try {
+            c = std::make_unique<Conn>(file_);
+            damage = quick_check(*c);
+        } catch (const StorageError& e) {
+            // A file damaged in its first pages fails before the check can run.
+            damage = e.what();
+        }
+        if (!damage.empty())
+            throw StorageError("the database " + file_.string() + " is damaged (" + damage +
+                               "): restore it from a backup");
         migrate(*c);
+        if (std::string gap = missing_schema(*c); !gap.empty())
+            throw StorageError("the database " + file_.string() + " does not match this server: " + gap);
+        marked_ = std::filesystem::exists(marker_of(file_));
+        mark_if_players(*c);
         idle_.push_back(std::move(c));
         for (int i = 1; i < connections; ++i) idle_.push_back(std::make_unique<Conn>(file_));
         checkpointer_ = std::thread([this] { checkpoints(); });
@@ -466,23 +595,54 @@ class SqliteStorage : public Storage {
         checkpointer_.join();
     }
 
+    // Writers that arrive while one commits wait together; the next of them runs them all in one
+    // transaction, each under its own savepoint, and one commit acknowledges the lot.
     bool write(const std::function<bool(StorageTx&)>& fn) override {
-        // One writer at a time inside the process, so writers queue here instead of spinning on
-        // SQLite's busy handler.
-        std::lock_guard lock(write_mu_);
-        Lease lease(*this);
-        return run(*lease, "BEGIN IMMEDIATE", fn);
+        Member me;
+        me.fn = &fn;
+        std::unique_lock lock(queue_mu_);
+        queue_.push_back(&me);
+        while (!me.done) {
+            if (leading_) {
+                queue_cv_.wait(lock);
+                continue;
+            }
+            leading_ = true;
+            std::vector<Member*> batch;
+            batch.swap(queue_);
+            lock.unlock();
+            run_batch(batch);
+            lock.lock();
+            leading_ = false;
+            for (Member* m : batch) m->done = true;
+            queue_cv_.notify_all();
+        }
+        if (me.error) std::rethrow_exception(me.error);
+        return me.result;
     }
 
     void read(const std::function<void(StorageTx&)>& fn) override {
         Lease lease(*this);
-        run(*lease, "BEGIN", [&](StorageTx& tx) {
+        Conn& c = *lease;
+        Stmt(c, "BEGIN").run();
+        try {
+            SqliteTx tx(c);
             fn(tx);
-            return true;
-        });
+        } catch (...) {
+            rollback(c);
+            throw;
+        }
+        Stmt(c, "COMMIT").run();
     }
 
   private:
+    struct Member {
+        const std::function<bool(StorageTx&)>* fn = nullptr;
+        bool result = false;
+        bool done = false;
+        std::exception_ptr error;
+    };
+
     // A connection borrowed from the pool for one transaction.
     class Lease {
       public:
@@ -507,21 +667,42 @@ class SqliteStorage : public Storage {
         std::unique_ptr<Conn> c_;
     };
 
-    static bool run(Conn& c, const char* begin, const std::function<bool(StorageTx&)>& fn) {
-        c.exec(begin);
-        bool commit = false;
+    static void rollback(Conn& c) {
+        if (sqlite3_get_autocommit(c.db())) return;
         try {
-            SqliteTx tx(c);
-            commit = fn(tx);
+            Stmt(c, "ROLLBACK").run();
         } catch (...) {
-            try {
-                c.exec("ROLLBACK");
-            } catch (...) {
-            }
-            throw;
         }
-        c.exec(commit ? "COMMIT" : "ROLLBACK");
-        return commit;
+    }
+
+    void run_batch(const std::vector<Member*>& batch) {
+        // The checkpointer takes this lock to keep writers out while it starts the log over.
+        std::lock_guard writers(write_mu_);
+        Lease lease(*this);
+        Conn& c = *lease;
+        std::size_t next = 0;
+        try {
+            Stmt(c, "BEGIN IMMEDIATE").run();
+            for (; next < batch.size(); ++next) {
+                Member& m = *batch[next];
+                try {
+                    m.result = run_member(c, *m.fn);
+                } catch (...) {
+                    m.error = std::current_exception();
+                    m.result = false;
+                    // Still in the transaction: the others go on; else the failure is everybody's.
+                    if (sqlite3_get_autocommit(c.db())) throw;
+                }
+            }
+            Stmt(c, "COMMIT").run();
+        } catch (...) {
+            rollback(c);
+            std::exception_ptr e = std::current_exception();
+            for (Member* m : batch) {
+                m->result = false;
+                if (!m->error) m->error = e;
+            }
+        }
     }
 
     // The version is read under the write lock: a second server opening the same file at the same
@@ -551,6 +732,19 @@ class SqliteStorage : public Storage {
         }
     }
 
+    // Once the database holds a player, the marker says so for every later start.
+    void mark_if_players(Conn& c) {
+        if (marked_ || !holds_players(c)) return;
+        std::filesystem::path m = marker_of(file_);
+        int fd = ::open(m.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0) return;
+        const std::string_view text = kMarkerText;
+        bool ok =
+            ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
+        ::close(fd);
+        marked_ = ok;
+    }
+
     // Copies the write-ahead log into the database every half second. Under steady traffic the log is
     // never all copied at once, and SQLite starts it over only when it is, so it would grow for ever:
     // once it is long, the writers pause (on write_mu_) while the pages written during the copy are
@@ -562,12 +756,14 @@ class SqliteStorage : public Storage {
             Conn c(file_);
             std::unique_lock lock(stop_mu_);
             while (!stop_cv_.wait_for(lock, std::chrono::milliseconds(500), [&] { return stop_; })) {
+                mark_if_players(c);
                 int log = 0, copied = 0;
                 sqlite3_wal_checkpoint_v2(c.db(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &copied);
                 if (log < kLongLog) continue;
                 std::lock_guard writers(write_mu_);
                 sqlite3_wal_checkpoint_v2(c.db(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
             }
+            mark_if_players(c);
             std::lock_guard writers(write_mu_);
             sqlite3_busy_timeout(c.db(), 2000);
             sqlite3_wal_checkpoint_v2(c.db(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
@@ -577,11 +773,16 @@ class SqliteStorage : public Storage {
     }
 
     std::filesystem::path file_;
+    bool marked_ = false;
     std::mutex stop_mu_;
     std::condition_variable stop_cv_;
     bool stop_ = false;
     std::thread checkpointer_;
     std::mutex write_mu_;
+    std::mutex queue_mu_;
+    std::condition_variable queue_cv_;
+    std::vector<Member*> queue_;
+    bool leading_ = false;
     std::mutex pool_mu_;
     std::vector<std::unique_ptr<Conn>> idle_;
 };
@@ -589,6 +790,9 @@ class SqliteStorage : public Storage {
 }  // namespace
 
 std::unique_ptr<Storage> open_sqlite_storage(const std::filesystem::path& file, int connections) {
+    // SQLite's memory statistics take a global lock on every allocation; nothing here reads them.
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
     return std::make_unique<SqliteStorage>(file, connections < 1 ? 1 : connections);
 }
 
