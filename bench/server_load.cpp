@@ -1,7 +1,13 @@
-// Load on the real server over loopback: 1,000 players mixing village downloads and uploads.
-// Reports requests per second and latency percentiles. Target: >= 5,000 requests/s, p99 < 20 ms.
+// Load on the real server over loopback, 1,000 players. In one run: a fixed reply of the download's
+// size (GET of a static page through the same front), the download/upload mix (25 % uploads), their
+// ratio, uploads alone, and the mix paced at 10,000 requests a second for its latency.
+// Targets: mix >= 50 % of the fixed rate; p99 < 5 ms at 10,000 requests/s; uploads alone >= 40,000/s.
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <httplib.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -23,38 +29,172 @@ using Clock = std::chrono::steady_clock;
 using proto::Ep;
 
 constexpr int kPlayers = 1000;
-constexpr auto kDuration = std::chrono::seconds(5);
+constexpr auto kPhase = std::chrono::seconds(3);
 const std::string kToken = "kvgat3watch";
+const std::string kStaticPath = "/static/reply";
 
 struct Player {
     std::string key;
     std::string pid;
-    int gold = 2000;
 };
 
-std::string upload_body(const Player& p) {
-    return proto::build_body(proto::endpoint(Ep::sendVillage1Info),
-                             {{"name", "Lord" + p.pid.substr(0, 4)},
-                              {"pid", p.pid},
-                              {"gold", std::to_string(p.gold)},
-                              {"pop1", "250"},
-                              {"sp1", "40"},
-                              {"w1", "1"},
-                              {"t1", "2"},
-                              {"level1", "8"},
-                              {"vers", "1.1..94"},
-                              {"ip", "127.0.0.1"},
-                              {"house", "4"},
-                              {"pitch", "2"},
-                              {"arrows", "120"},
-                              {"shield", "60"},
-                              {"bow", "1"}},
-                             kToken);
+std::string request(const std::string& method, const std::string& path, const std::string& key,
+                    const std::string& body) {
+    std::string r = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    if (!key.empty()) r += "Authorization: Bearer " + key + "\r\n";
+    if (method == "POST")
+        r += "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+             std::to_string(body.size()) + "\r\n";
+    return r + "\r\n" + body;
 }
 
-std::string download_body(const Player& p) {
-    return proto::build_body(proto::endpoint(Ep::getPlayerVillage),
-                             {{"pid", p.pid}, {"pvn", "1"}, {"collect", "0"}}, kToken);
+std::string upload_request(const Player& p, int gold) {
+    return request("POST", "/Korvandel/Player/sendVillage1Info.php", p.key,
+                   proto::build_body(proto::endpoint(Ep::sendVillage1Info),
+                                     {{"name", "Lord" + p.pid.substr(0, 4)},
+                                      {"pid", p.pid},
+                                      {"gold", std::to_string(gold)},
+                                      {"pop1", "250"},
+                                      {"sp1", "40"},
+                                      {"w1", "1"},
+                                      {"t1", "2"},
+                                      {"level1", "8"},
+                                      {"vers", "1.1..94"},
+                                      {"ip", "127.0.0.1"},
+                                      {"house", "4"},
+                                      {"pitch", "2"},
+                                      {"arrows", "120"},
+                                      {"shield", "60"},
+                                      {"bow", "1"}},
+                                     kToken));
+}
+
+std::string download_request(const Player& p) {
+    return request("POST", "/Korvandel/Player/getPlayerVillage.php", p.key,
+                   proto::build_body(proto::endpoint(Ep::getPlayerVillage),
+                                     {{"pid", p.pid}, {"pvn", "1"}, {"collect", "0"}}, kToken));
+}
+
+// A kept-alive connection that sends one request and reads its whole reply.
+class Conn {
+  public:
+    explicit Conn(int port) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<std::uint16_t>(port));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+        int yes = 1;
+        if (fd_ >= 0) ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+    }
+    ~Conn() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    // The reply's body; nullopt when the connection failed.
+    std::optional<std::string> ask(const std::string& req, int port) {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (fd_ < 0) *this = Conn(port);
+            if (fd_ >= 0 &&
+                ::send(fd_, req.data(), req.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(req.size())) {
+                if (auto body = read_reply()) return body;
+            }
+            if (fd_ >= 0) ::close(fd_);
+            fd_ = -1;
+        }
+        return std::nullopt;
+    }
+    Conn& operator=(Conn&& o) noexcept {
+        std::swap(fd_, o.fd_);
+        return *this;
+    }
+
+  private:
+    std::optional<std::string> read_reply() {
+        buf_.clear();
+        char chunk[4096];
+        std::size_t head = std::string::npos, need = 0;
+        while (true) {
+            ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+            if (n <= 0) return std::nullopt;
+            buf_.append(chunk, static_cast<std::size_t>(n));
+            if (head == std::string::npos) {
+                head = buf_.find("\r\n\r\n");
+                if (head == std::string::npos) continue;
+                auto cl = buf_.find("Content-Length: ");
+                if (cl == std::string::npos || cl > head) return std::nullopt;
+                need = head + 4 + std::strtoul(buf_.c_str() + cl + 16, nullptr, 10);
+            }
+            if (buf_.size() >= need) {
+                if (!buf_.starts_with("HTTP/1.1 200")) return std::nullopt;
+                return buf_.substr(head + 4, need - head - 4);
+            }
+        }
+    }
+    int fd_ = -1;
+    std::string buf_;
+};
+
+struct Result {
+    double per_s = 0;
+    double p50_ms = 0;
+    double p99_ms = 0;
+    long errors = 0;
+};
+
+// Runs `connections` clients for one phase. share_up is the upload share (negative: the static page);
+// pace_per_s > 0 spaces the requests so that all clients together send that many a second.
+Result run_phase(int port, std::vector<Player>& players, int connections, double share_up,
+                 double pace_per_s) {
+    std::vector<std::vector<double>> latencies(static_cast<std::size_t>(connections));
+    std::atomic<long> errors{0};
+    const std::string fixed = request("GET", kStaticPath, "", "");
+    const auto start = Clock::now();
+    const auto end = start + kPhase;
+    std::vector<std::thread> clients;
+    for (int c = 0; c < connections; ++c) {
+        clients.emplace_back([&, c] {
+            Conn conn(port);
+            std::mt19937 rng(static_cast<unsigned>(c) * 7919u + 1u);
+            auto& lat = latencies[static_cast<std::size_t>(c)];
+            lat.reserve(400'000);
+            const auto gap = pace_per_s > 0 ? std::chrono::duration<double>(connections / pace_per_s)
+                                            : std::chrono::duration<double>(0);
+            auto due = start + std::chrono::duration_cast<Clock::duration>(gap * (c / double(connections)));
+            int gold = 2000;
+            while (true) {
+                if (pace_per_s > 0) {
+                    std::this_thread::sleep_until(due);
+                    due += std::chrono::duration_cast<Clock::duration>(gap);
+                }
+                if (Clock::now() >= end) break;
+                // Each connection plays its own share of the players.
+                const int i = c + connections * static_cast<int>(rng() % (kPlayers / connections));
+                const Player& p = players[static_cast<std::size_t>(i)];
+                const bool up = share_up > 0 && (rng() % 1000) < share_up * 1000;
+                const std::string req = share_up < 0 ? fixed
+                                        : up         ? upload_request(p, gold += 10)
+                                                     : download_request(p);
+                auto t0 = Clock::now();
+                auto body = conn.ask(req, port);
+                auto t1 = Clock::now();
+                lat.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+                if (!body || (share_up >= 0 && !body->starts_with(R"({"resp":"OK")"))) ++errors;
+            }
+        });
+    }
+    for (auto& t : clients) t.join();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    std::vector<double> all;
+    for (auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
+    std::sort(all.begin(), all.end());
+    auto pct = [&](double q) {
+        return all.empty() ? 0.0 : all[static_cast<std::size_t>(q * (all.size() - 1))];
+    };
+    return Result{static_cast<double>(all.size()) / seconds, pct(0.50), pct(0.99), errors};
 }
 
 void BM_ServerLoad(benchmark::State& state) {
@@ -68,82 +208,55 @@ void BM_ServerLoad(benchmark::State& state) {
     kvs::ServerConfig cfg;
     cfg.port = 0;
     cfg.data_dir = dir / "data";
-    cfg.threads = connections + 8;
-    // Each simulated player here sends far more than a person does; the per-key limit is for people.
+    cfg.threads = 16;
+    // Each simulated player here sends far more than a person does; the limits are for people.
     cfg.rate_burst = 1e6;
     cfg.rate_per_second = 1e6;
     cfg.max_new_players_per_address = kPlayers;
+    std::vector<Player> players(kPlayers);
+    for (int i = 0; i < kPlayers; ++i)
+        players[i] = {kvs::random_hex(32), std::to_string(i) + "KV20240101120000"};
+    // The fixed page is as long as a download's reply; a first server tells how long that is.
+    std::size_t reply_bytes = 0;
+    {
+        auto first = std::make_unique<kvs::GameServer>(cfg);
+        if (first->start()) {
+            Conn conn(first->port());
+            conn.ask(upload_request(players[0], 2000), first->port());
+            if (auto body = conn.ask(download_request(players[0]), first->port())) reply_bytes = body->size();
+        }
+    }
+    std::filesystem::remove_all(cfg.data_dir);
     auto server = std::make_unique<kvs::GameServer>(cfg);
-    if (!server->start()) {
+    server->serve_static(kStaticPath, std::string(reply_bytes, 'x'));
+    if (reply_bytes == 0 || !server->start()) {
         state.SkipWithError("cannot start the server");
         return;
     }
     const int port = server->port();
-    const std::string up_path = "/Korvandel/Player/sendVillage1Info.php";
-    const std::string down_path = "/Korvandel/Player/getPlayerVillage.php";
-
-    std::vector<Player> players(kPlayers);
-    for (int i = 0; i < kPlayers; ++i)
-        players[i] = {kvs::random_hex(32), std::to_string(i) + "KV20240101120000"};
+    state.counters["reply_bytes"] = static_cast<double>(reply_bytes);
     {
         // Every player exists before the clock starts.
-        httplib::Client cli("127.0.0.1", port);
-        cli.set_keep_alive(true);
-        for (const Player& p : players)
-            cli.Post(up_path.c_str(), {{"Authorization", "Bearer " + p.key}}, upload_body(p),
-                     "application/x-www-form-urlencoded");
+        Conn conn(port);
+        for (const Player& p : players) conn.ask(upload_request(p, 2000), port);
     }
 
     for (auto _ : state) {
-        std::vector<std::vector<double>> latencies(static_cast<std::size_t>(connections));
-        std::atomic<long> errors{0};
-        std::atomic<long> uploads{0};
-        const auto start = Clock::now();
-        const auto end = start + kDuration;
-        std::vector<std::thread> clients;
-        for (int c = 0; c < connections; ++c) {
-            clients.emplace_back([&, c] {
-                httplib::Client cli("127.0.0.1", port);
-                cli.set_keep_alive(true);
-                cli.set_tcp_nodelay(true);
-                std::mt19937 rng(static_cast<unsigned>(c) * 7919u + 1u);
-                auto& lat = latencies[static_cast<std::size_t>(c)];
-                lat.reserve(200'000);
-                // Each connection plays its own share of the players, one request after another.
-                while (Clock::now() < end) {
-                    int i = c + connections * static_cast<int>(rng() % (kPlayers / connections));
-                    Player& p = players[static_cast<std::size_t>(i)];
-                    bool up = rng() % 10 < 4;
-                    if (up) p.gold += 10;
-                    httplib::Headers h = {{"Authorization", "Bearer " + p.key}};
-                    auto t0 = Clock::now();
-                    auto res =
-                        up ? cli.Post(up_path.c_str(), h, upload_body(p), "application/x-www-form-urlencoded")
-                           : cli.Post(down_path.c_str(), h, download_body(p),
-                                      "application/x-www-form-urlencoded");
-                    auto t1 = Clock::now();
-                    lat.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-                    if (!res || res->status != 200 || !res->body.starts_with(R"({"resp":"OK")")) ++errors;
-                    if (up) ++uploads;
-                }
-            });
-        }
-        for (auto& t : clients) t.join();
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        std::vector<double> all;
-        for (auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
-        std::sort(all.begin(), all.end());
-        auto pct = [&](double q) {
-            return all.empty() ? 0.0 : all[static_cast<std::size_t>(q * (all.size() - 1))];
-        };
-        state.SetIterationTime(seconds);
-        state.counters["requests"] = static_cast<double>(all.size());
-        state.counters["req_per_s"] = static_cast<double>(all.size()) / seconds;
-        state.counters["upload_share"] = all.empty() ? 0 : static_cast<double>(uploads) / all.size();
-        state.counters["p50_ms"] = pct(0.50);
-        state.counters["p99_ms"] = pct(0.99);
-        state.counters["max_ms"] = all.empty() ? 0 : all.back();
-        state.counters["errors"] = static_cast<double>(errors);
+        Result fixed = run_phase(port, players, connections, -1, 0);
+        Result mix = run_phase(port, players, connections, 0.25, 0);
+        Result uploads = run_phase(port, players, connections, 1.0, 0);
+        Result paced = run_phase(port, players, connections, 0.25, 10'000);
+        state.SetIterationTime(4.0 * std::chrono::duration<double>(kPhase).count());
+        state.counters["fixed_per_s"] = fixed.per_s;
+        state.counters["mix_per_s"] = mix.per_s;
+        state.counters["mix_ratio"] = fixed.per_s > 0 ? mix.per_s / fixed.per_s : 0;
+        state.counters["mix_p99_ms"] = mix.p99_ms;
+        state.counters["uploads_per_s"] = uploads.per_s;
+        state.counters["paced_per_s"] = paced.per_s;
+        state.counters["paced_p50_ms"] = paced.p50_ms;
+        state.counters["paced_p99_ms"] = paced.p99_ms;
+        state.counters["errors"] =
+            static_cast<double>(fixed.errors + mix.errors + uploads.errors + paced.errors);
     }
     server.reset();
     std::error_code ec;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "core/game_state.hpp"
+#include "core/settings.hpp"
 #include "engine/core/game.hpp"
 
 namespace kv {
@@ -16,6 +18,22 @@ std::string generatenewplayer(const std::string& what) {
     std::snprintf(buf, sizeof buf, "%dKV%04d%02d%02d%02d%02d%02d", n, t.year, t.month, t.day, t.hour,
                   t.minute, t.second);
     return buf;
+}
+
+bool guest_id_replaceable() {
+    // Fewer than 4 characters: no address registered.
+    return gs().Email.size() < 4 && ini_read_string(key::PlayerIdPlayed, "") != "1";
+}
+
+void note_download_accepted() {
+    if (ini_read_string(key::PlayerIdPlayed, "") != "1") ini_write_string(key::PlayerIdPlayed, "1");
+}
+
+void start_again_as_new_guest() {
+    // Cleared in the state too: what is saved on the way out must not bring the old id back.
+    gs().PlayerId.clear();
+    ini_write_string(key::PlayerId, "");
+    eng::game().game_restart();
 }
 
 bool email_is_valid(const std::string& address) {

@@ -9,6 +9,14 @@ namespace kv {
 // For "id": a random whole number 0..9000, "KV", then the local time as yyyymmddhhmmss.
 std::string generatenewplayer(const std::string& what);
 
+// A guest id can be taken already: claimed by someone else, or made by another game in the same
+// second. Until the id has had one accepted download, the server's word that it belongs to another
+// device makes the game forget it and start again, so that the start makes a new guest id. The id
+// of a player with a registered address is never replaced.
+bool guest_id_replaceable();
+void note_download_accepted();
+void start_again_as_new_guest();
+
 // 5 to 39 characters, one "@" with text before it, a domain with a dot that has text on both sides,
 // and no blanks or control characters. Any domain will do, in any letter case.
 bool email_is_valid(const std::string& address);

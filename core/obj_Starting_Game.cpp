@@ -81,6 +81,7 @@ void obj_Starting_Game::on_timer(int k) {
             s.PlayerId = ini_read_string(key::PlayerId, "");
             if (s.PlayerId.empty()) {
                 s.PlayerId = generatenewplayer("id");
+                ini_write_string(key::PlayerIdPlayed, "");
                 reset_resend_local_notification();
                 // The server learns of the new guest from this upload; nobody waits for its reply.
                 save_send_player_info(s.village);

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/account.hpp"
 #include "core/assets_ids.hpp"
 #include "core/game_state.hpp"
 #include "core/main_page_parts.hpp"
@@ -14,6 +15,7 @@
 #include "core/village_sync.hpp"
 #include "engine/core/draw.hpp"
 #include "engine/core/game.hpp"
+#include "protocol/endpoints.hpp"
 
 namespace kv {
 
@@ -114,6 +116,10 @@ void obj_get_village_info::on_timer(int k) {
 
 void obj_get_village_info::on_http(const eng::HttpReply& r) {
     if (accepted_ || !getPlayerVillage.ok(r)) return;
+    if (r.text == proto::kTakenRefusal && guest_id_replaceable()) {
+        start_again_as_new_guest();
+        return;
+    }
     JsonReplyResult res = read_json_reply(r.text);
     if (res.kind == JsonReply::NotJson) {
         ask();
@@ -130,6 +136,7 @@ void obj_get_village_info::on_http(const eng::HttpReply& r) {
 void obj_get_village_info::accept() {
     accepted_ = true;
     getPlayerVillage.clear();
+    note_download_accepted();
     eng::Game& g = game();
     const GameState& s = gs();
     if (s.lvl > 5 && s.DR > 0 && room_background_is(1))

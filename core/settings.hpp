@@ -11,6 +11,8 @@ inline constexpr const char* kSettingsSection = "Save";
 // Every key of the settings file, in one place.
 namespace key {
 inline constexpr const char* PlayerId = "PlayerId";
+// "1" once a download for PlayerId was accepted; a new guest id clears it.
+inline constexpr const char* PlayerIdPlayed = "PlayerIdPlayed";
 inline constexpr const char* Email = "Email";
 inline constexpr const char* Experience = "Experience";
 inline constexpr const char* Sound = "Sound";

@@ -111,7 +111,7 @@ struct GameServer::Impl {
     static HttpFrontSettings front_settings(const ServerConfig& cfg) {
         HttpFrontSettings s;
         s.limits.max_body_bytes = static_cast<std::size_t>(cfg.max_body_bytes);
-        s.workers = cfg.threads;
+        s.loops = cfg.threads;
         s.request_ms = cfg.request_seconds * 1000;
         s.idle_ms = cfg.keep_alive_seconds * 1000;
         s.write_ms = cfg.request_seconds * 1000;
@@ -125,6 +125,11 @@ struct GameServer::Impl {
         return [](const HttpRequest& req, int status) {
             std::fprintf(stderr, "%s %s %d\n", req.method.c_str(), req.path.c_str(), status);
         };
+    }
+
+    // The log-in may wait seconds on the mail server; it must not hold up an event loop.
+    static bool sends_mail(const HttpRequest& req) {
+        return req.method == "POST" && req.path.ends_with(proto::endpoint(proto::Ep::overridePlayer).path);
     }
 
     HttpResponse answer(const HttpRequest& req) {

@@ -100,6 +100,7 @@ std::string http_reply_bytes(const HttpResponse& r, bool keep_alive) {
 
 struct HttpFront::Impl {
     enum class Phase { Reading, Busy, Writing, Lingering };
+    using State = HttpRequestParser::State;
 
     struct Conn {
         int fd = -1;
@@ -117,7 +118,9 @@ struct HttpFront::Impl {
         explicit Conn(HttpLimits l) : parser(l) {}
     };
 
+    struct Loop;
     struct Job {
+        Loop* loop;
         int fd;
         std::uint64_t gen;
         HttpRequest req;
@@ -129,44 +132,280 @@ struct HttpFront::Impl {
         bool close;
     };
 
+    // One event thread and the connections it accepted.
+    struct Loop {
+        Impl& front;
+        int epoll_fd = -1;
+        int wake_fd = -1;
+        std::unordered_map<int, std::unique_ptr<Conn>> conns;
+        std::uint64_t next_gen = 1;
+        std::mutex done_mu;
+        std::vector<Done> done;
+        std::thread thread;
+
+        explicit Loop(Impl& f) : front(f) {
+            epoll_fd = epoll_create1(EPOLL_CLOEXEC);
+            wake_fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+            add(wake_fd, EPOLLIN);
+        }
+        ~Loop() {
+            for (auto& [fd, c] : conns) ::close(fd);
+            ::close(wake_fd);
+            ::close(epoll_fd);
+        }
+
+        void add(int fd, std::uint32_t events) {
+            epoll_event ev{};
+            ev.events = events;
+            ev.data.fd = fd;
+            epoll_ctl(epoll_fd, EPOLL_CTL_ADD, fd, &ev);
+        }
+        void set_events(Conn& c, std::uint32_t events) {
+            epoll_event ev{};
+            ev.events = events;
+            ev.data.fd = c.fd;
+            epoll_ctl(epoll_fd, EPOLL_CTL_MOD, c.fd, &ev);
+        }
+        void wake() {
+            std::uint64_t one = 1;
+            [[maybe_unused]] ssize_t n = ::write(wake_fd, &one, sizeof one);
+        }
+
+        void close_conn(int fd) {
+            auto it = conns.find(fd);
+            if (it == conns.end()) return;
+            epoll_ctl(epoll_fd, EPOLL_CTL_DEL, fd, nullptr);
+            ::close(fd);
+            conns.erase(it);
+            --front.open_connections;
+        }
+
+        void accept_all() {
+            while (true) {
+                sockaddr_storage ss{};
+                socklen_t len = sizeof ss;
+                int fd = ::accept4(front.listen_fd, reinterpret_cast<sockaddr*>(&ss), &len,
+                                   SOCK_NONBLOCK | SOCK_CLOEXEC);
+                if (fd < 0) return;
+                if (front.open_connections >= front.settings.max_connections) {
+                    ::close(fd);
+                    continue;
+                }
+                ++front.open_connections;
+                int yes = 1;
+                ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+                auto c = std::make_unique<Conn>(front.settings.limits);
+                c->fd = fd;
+                c->gen = next_gen++;
+                c->addr = address_of(ss);
+                c->deadline = now_ms() + front.settings.idle_ms;
+                add(fd, EPOLLIN);
+                conns.emplace(fd, std::move(c));
+                // Take one at a time, so that the loops share a crowd arriving at once.
+                return;
+            }
+        }
+
+        enum class Sent { All, Later, Gone };
+
+        // Sends what is left of c.out.
+        Sent write_out(Conn& c) {
+            while (c.out_pos < c.out.size()) {
+                ssize_t n = ::send(c.fd, c.out.data() + c.out_pos, c.out.size() - c.out_pos, MSG_NOSIGNAL);
+                if (n > 0) {
+                    c.out_pos += static_cast<std::size_t>(n);
+                    continue;
+                }
+                if (n < 0 && errno == EINTR) continue;
+                if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                    if (c.phase != Phase::Writing) {
+                        c.phase = Phase::Writing;
+                        c.deadline = now_ms() + front.settings.write_ms;
+                        set_events(c, EPOLLOUT);
+                    }
+                    return Sent::Later;
+                }
+                close_conn(c.fd);
+                return Sent::Gone;
+            }
+            c.out.clear();
+            c.out_pos = 0;
+            return Sent::All;
+        }
+
+        // After a whole reply: close, or wait for the next request. False when the connection is gone.
+        bool after_reply(Conn& c) {
+            if (c.close_after) {
+                // Refusals may leave a body unread: say we are done, then drain for a moment.
+                ::shutdown(c.fd, SHUT_WR);
+                c.phase = Phase::Lingering;
+                c.deadline = now_ms() + kLingerMs;
+                set_events(c, EPOLLIN);
+                return true;
+            }
+            c.phase = Phase::Reading;
+            c.request_timed = false;
+            c.continue_sent = false;
+            c.deadline = now_ms() + front.settings.idle_ms;
+            set_events(c, EPOLLIN);
+            return true;
+        }
+
+        // Answers what the parser holds, request after request (a client may send several at once).
+        // False when the connection is gone.
+        bool proceed(Conn& c, State st) {
+            while (true) {
+                if (st == State::Incomplete) {
+                    if (c.parser.started() && !c.request_timed) {
+                        c.request_timed = true;
+                        c.deadline = now_ms() + front.settings.request_ms;
+                    }
+                    if (c.parser.wants_continue() && !c.continue_sent) {
+                        c.continue_sent = true;
+                        static constexpr std::string_view k100 = "HTTP/1.1 100 Continue\r\n\r\n";
+                        ::send(c.fd, k100.data(), k100.size(), MSG_NOSIGNAL);
+                    }
+                    return true;
+                }
+                c.phase = Phase::Busy;
+                if (st == State::Refused && c.parser.refusal_status() != 413) {
+                    c.out = http_reply_bytes(HttpResponse{c.parser.refusal_status(), "", ""}, false);
+                    c.close_after = true;
+                } else {
+                    // Complete, or too large: the handler words the answer.
+                    HttpRequest req = c.parser.take();
+                    req.remote_addr = c.addr;
+                    c.close_after = !req.keep_alive || req.body_too_large;
+                    if (front.offload && front.offload(req)) {
+                        set_events(c, 0);
+                        front.push_job(Job{this, c.fd, c.gen, std::move(req)});
+                        return true;
+                    }
+                    c.out = front.answer(req);
+                }
+                Sent sent = write_out(c);
+                if (sent == Sent::Gone) return false;
+                if (sent == Sent::Later) return true;
+                after_reply(c);
+                if (c.close_after) return true;
+                st = c.parser.next();
+            }
+        }
+
+        void on_readable(Conn& c) {
+            char buf[kReadChunk];
+            while (c.phase == Phase::Reading || c.phase == Phase::Lingering) {
+                ssize_t n = ::recv(c.fd, buf, sizeof buf, 0);
+                if (n < 0 && errno == EINTR) continue;
+                if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+                if (n <= 0) {
+                    close_conn(c.fd);
+                    return;
+                }
+                if (c.phase == Phase::Lingering) {
+                    c.lingered += static_cast<std::size_t>(n);
+                    if (c.lingered > kLingerBytes) {
+                        close_conn(c.fd);
+                        return;
+                    }
+                    continue;
+                }
+                if (!proceed(c, c.parser.feed(std::string_view(buf, static_cast<std::size_t>(n))))) return;
+            }
+        }
+
+        void on_writable(Conn& c) {
+            Sent sent = write_out(c);
+            if (sent != Sent::All) return;
+            after_reply(c);
+            if (!c.close_after) proceed(c, c.parser.next());
+        }
+
+        void on_done() {
+            std::vector<Done> ready;
+            {
+                std::lock_guard lock(done_mu);
+                ready.swap(done);
+            }
+            for (Done& d : ready) {
+                auto it = conns.find(d.fd);
+                if (it == conns.end() || it->second->gen != d.gen) continue;
+                Conn& c = *it->second;
+                c.out = std::move(d.bytes);
+                c.out_pos = 0;
+                c.close_after = d.close;
+                on_writable(c);
+            }
+        }
+
+        void sweep() {
+            const std::int64_t now = now_ms();
+            std::vector<int> late;
+            for (auto& [fd, c] : conns)
+                if (c->phase != Phase::Busy && c->deadline <= now) late.push_back(fd);
+            for (int fd : late) close_conn(fd);
+        }
+
+        void run() {
+            std::vector<epoll_event> events(256);
+            std::int64_t next_sweep = now_ms() + kTickMs;
+            while (!front.stopping) {
+                int n = epoll_wait(epoll_fd, events.data(), static_cast<int>(events.size()), kTickMs);
+                for (int i = 0; i < n; ++i) {
+                    const int fd = events[i].data.fd;
+                    if (fd == front.listen_fd) {
+                        accept_all();
+                    } else if (fd == wake_fd) {
+                        std::uint64_t v;
+                        while (::read(wake_fd, &v, sizeof v) > 0) {
+                        }
+                        on_done();
+                    } else {
+                        auto it = conns.find(fd);
+                        if (it == conns.end()) continue;
+                        Conn& c = *it->second;
+                        if (c.phase == Phase::Writing) {
+                            if (events[i].events & (EPOLLERR | EPOLLHUP))
+                                close_conn(fd);
+                            else
+                                on_writable(c);
+                        } else if (c.phase == Phase::Reading || c.phase == Phase::Lingering) {
+                            on_readable(c);
+                        }
+                    }
+                }
+                if (now_ms() >= next_sweep) {
+                    sweep();
+                    next_sweep = now_ms() + kTickMs;
+                }
+            }
+        }
+    };
+
     HttpFrontSettings settings;
     Handler handler;
     Logger logger;
+    Offload offload;
     int listen_fd = -1;
-    int epoll_fd = -1;
-    int wake_fd = -1;
     int bound_port = -1;
     std::atomic<bool> stopping{false};
     std::atomic<bool> is_running{false};
-    std::unordered_map<int, std::unique_ptr<Conn>> conns;
-    std::uint64_t next_gen = 1;
+    std::atomic<int> open_connections{0};
+    std::vector<std::unique_ptr<Loop>> loops;
 
     std::mutex jobs_mu;
     std::condition_variable jobs_cv;
     std::deque<Job> jobs;
-    std::mutex done_mu;
-    std::vector<Done> done;
     std::vector<std::thread> workers;
 
-    Impl(HttpFrontSettings s, Handler h, Logger l)
-        : settings(s), handler(std::move(h)), logger(std::move(l)) {
-        epoll_fd = epoll_create1(EPOLL_CLOEXEC);
-        wake_fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-        epoll_event ev{};
-        ev.events = EPOLLIN;
-        ev.data.fd = wake_fd;
-        epoll_ctl(epoll_fd, EPOLL_CTL_ADD, wake_fd, &ev);
+    Impl(HttpFrontSettings s, Handler h, Logger l, Offload o)
+        : settings(s), handler(std::move(h)), logger(std::move(l)), offload(std::move(o)) {
+        for (int i = 0; i < std::max(1, settings.loops); ++i) loops.push_back(std::make_unique<Loop>(*this));
     }
 
     ~Impl() {
+        loops.clear();
         if (listen_fd >= 0) ::close(listen_fd);
-        if (wake_fd >= 0) ::close(wake_fd);
-        if (epoll_fd >= 0) ::close(epoll_fd);
-    }
-
-    void wake() {
-        std::uint64_t one = 1;
-        [[maybe_unused]] ssize_t n = ::write(wake_fd, &one, sizeof one);
     }
 
     bool bind(const std::string& host, int port) {
@@ -196,14 +435,30 @@ struct HttpFront::Impl {
         getsockname(listen_fd, reinterpret_cast<sockaddr*>(&ss), &len);
         bound_port = ss.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6&>(ss).sin6_port)
                                               : ntohs(reinterpret_cast<sockaddr_in&>(ss).sin_port);
-        epoll_event ev{};
-        ev.events = EPOLLIN;
-        ev.data.fd = listen_fd;
-        epoll_ctl(epoll_fd, EPOLL_CTL_ADD, listen_fd, &ev);
+        // Each new connection wakes one loop, not all of them.
+        for (auto& l : loops) l->add(listen_fd, EPOLLIN | EPOLLEXCLUSIVE);
         return true;
     }
 
-    // ---- workers ----
+    // The whole reply to a request, from the handler; an escaped error is a 500.
+    std::string answer(const HttpRequest& req) {
+        HttpResponse r;
+        try {
+            r = handler(req);
+        } catch (...) {
+            r = HttpResponse{500, "", ""};
+        }
+        if (logger) logger(req, r.status);
+        return http_reply_bytes(r, req.keep_alive && !req.body_too_large);
+    }
+
+    void push_job(Job job) {
+        {
+            std::lock_guard lock(jobs_mu);
+            jobs.push_back(std::move(job));
+        }
+        jobs_cv.notify_one();
+    }
 
     void work() {
         while (true) {
@@ -215,230 +470,27 @@ struct HttpFront::Impl {
                 job = std::move(jobs.front());
                 jobs.pop_front();
             }
-            HttpResponse r;
-            try {
-                r = handler(job.req);
-            } catch (...) {
-                r = HttpResponse{500, "", ""};
-            }
-            if (logger) logger(job.req, r.status);
             const bool close = !job.req.keep_alive || job.req.body_too_large;
-            Done d{job.fd, job.gen, http_reply_bytes(r, !close), close};
+            Done d{job.fd, job.gen, answer(job.req), close};
             bool first;
             {
-                std::lock_guard lock(done_mu);
-                first = done.empty();
-                done.push_back(std::move(d));
+                std::lock_guard lock(job.loop->done_mu);
+                first = job.loop->done.empty();
+                job.loop->done.push_back(std::move(d));
             }
-            if (first) wake();
+            if (first) job.loop->wake();
         }
-    }
-
-    // ---- the event thread ----
-
-    void set_events(Conn& c, std::uint32_t events) {
-        epoll_event ev{};
-        ev.events = events;
-        ev.data.fd = c.fd;
-        epoll_ctl(epoll_fd, EPOLL_CTL_MOD, c.fd, &ev);
-    }
-
-    void close_conn(int fd) {
-        auto it = conns.find(fd);
-        if (it == conns.end()) return;
-        epoll_ctl(epoll_fd, EPOLL_CTL_DEL, fd, nullptr);
-        ::close(fd);
-        conns.erase(it);
-    }
-
-    void accept_all() {
-        while (true) {
-            sockaddr_storage ss{};
-            socklen_t len = sizeof ss;
-            int fd =
-                ::accept4(listen_fd, reinterpret_cast<sockaddr*>(&ss), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
-            if (fd < 0) return;
-            if (static_cast<int>(conns.size()) >= settings.max_connections) {
-                ::close(fd);
-                continue;
-            }
-            int yes = 1;
-            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-            auto c = std::make_unique<Conn>(settings.limits);
-            c->fd = fd;
-            c->gen = next_gen++;
-            c->addr = address_of(ss);
-            c->deadline = now_ms() + settings.idle_ms;
-            epoll_event ev{};
-            ev.events = EPOLLIN;
-            ev.data.fd = fd;
-            epoll_ctl(epoll_fd, EPOLL_CTL_ADD, fd, &ev);
-            conns.emplace(fd, std::move(c));
-        }
-    }
-
-    // Sends what is left of c.out; false when the connection is gone.
-    bool flush(Conn& c) {
-        while (c.out_pos < c.out.size()) {
-            ssize_t n = ::send(c.fd, c.out.data() + c.out_pos, c.out.size() - c.out_pos, MSG_NOSIGNAL);
-            if (n > 0) {
-                c.out_pos += static_cast<std::size_t>(n);
-                continue;
-            }
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-                if (c.phase != Phase::Writing) {
-                    c.phase = Phase::Writing;
-                    c.deadline = now_ms() + settings.write_ms;
-                    set_events(c, EPOLLOUT);
-                }
-                return true;
-            }
-            if (n < 0 && errno == EINTR) continue;
-            close_conn(c.fd);
-            return false;
-        }
-        c.out.clear();
-        c.out_pos = 0;
-        if (c.close_after) {
-            // Refusals may leave a body unread: say we are done, then drain for a moment.
-            ::shutdown(c.fd, SHUT_WR);
-            c.phase = Phase::Lingering;
-            c.deadline = now_ms() + kLingerMs;
-            set_events(c, EPOLLIN);
-            return true;
-        }
-        c.phase = Phase::Reading;
-        c.request_timed = false;
-        c.continue_sent = false;
-        c.deadline = now_ms() + settings.idle_ms;
-        set_events(c, EPOLLIN);
-        // A pipelined request may already be here.
-        return on_parsed(c, c.parser.next());
-    }
-
-    bool reply_now(Conn& c, int status) {
-        c.out = http_reply_bytes(HttpResponse{status, "", ""}, false);
-        c.out_pos = 0;
-        c.close_after = true;
-        c.phase = Phase::Busy;
-        return flush(c);
-    }
-
-    // Acts on the parser's state after new bytes; false when the connection is gone.
-    bool on_parsed(Conn& c, HttpRequestParser::State st) {
-        using State = HttpRequestParser::State;
-        if (st == State::Incomplete) {
-            if (c.parser.started() && !c.request_timed) {
-                c.request_timed = true;
-                c.deadline = now_ms() + settings.request_ms;
-            }
-            if (c.parser.wants_continue() && !c.continue_sent) {
-                c.continue_sent = true;
-                static constexpr std::string_view k100 = "HTTP/1.1 100 Continue\r\n\r\n";
-                ::send(c.fd, k100.data(), k100.size(), MSG_NOSIGNAL);
-            }
-            return true;
-        }
-        if (st == State::Refused && c.parser.refusal_status() != 413)
-            return reply_now(c, c.parser.refusal_status());
-        // Complete, or too large: the handler words the answer.
-        HttpRequest req = c.parser.take();
-        req.remote_addr = c.addr;
-        c.close_after = !req.keep_alive || req.body_too_large;
-        c.phase = Phase::Busy;
-        set_events(c, 0);
-        {
-            std::lock_guard lock(jobs_mu);
-            jobs.push_back(Job{c.fd, c.gen, std::move(req)});
-        }
-        jobs_cv.notify_one();
-        return true;
-    }
-
-    void on_readable(Conn& c) {
-        char buf[kReadChunk];
-        while (c.phase == Phase::Reading || c.phase == Phase::Lingering) {
-            ssize_t n = ::recv(c.fd, buf, sizeof buf, 0);
-            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-                close_conn(c.fd);
-                return;
-            }
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                return;
-            }
-            if (c.phase == Phase::Lingering) {
-                c.lingered += static_cast<std::size_t>(n);
-                if (c.lingered > kLingerBytes) {
-                    close_conn(c.fd);
-                    return;
-                }
-                continue;
-            }
-            if (!on_parsed(c, c.parser.feed(std::string_view(buf, static_cast<std::size_t>(n))))) return;
-        }
-    }
-
-    void on_done() {
-        std::vector<Done> ready;
-        {
-            std::lock_guard lock(done_mu);
-            ready.swap(done);
-        }
-        for (Done& d : ready) {
-            auto it = conns.find(d.fd);
-            if (it == conns.end() || it->second->gen != d.gen) continue;
-            Conn& c = *it->second;
-            c.out = std::move(d.bytes);
-            c.out_pos = 0;
-            c.close_after = d.close;
-            flush(c);
-        }
-    }
-
-    void sweep() {
-        const std::int64_t now = now_ms();
-        std::vector<int> late;
-        for (auto& [fd, c] : conns)
-            if (c->phase != Phase::Busy && c->deadline <= now) late.push_back(fd);
-        for (int fd : late) close_conn(fd);
     }
 
     void run() {
         is_running = true;
-        for (int i = 0; i < std::max(1, settings.workers); ++i) workers.emplace_back([this] { work(); });
-        std::vector<epoll_event> events(256);
-        std::int64_t next_sweep = now_ms() + kTickMs;
-        while (!stopping) {
-            int n = epoll_wait(epoll_fd, events.data(), static_cast<int>(events.size()), kTickMs);
-            for (int i = 0; i < n; ++i) {
-                const int fd = events[i].data.fd;
-                if (fd == listen_fd) {
-                    accept_all();
-                } else if (fd == wake_fd) {
-                    std::uint64_t v;
-                    while (::read(wake_fd, &v, sizeof v) > 0) {
-                    }
-                    on_done();
-                } else {
-                    auto it = conns.find(fd);
-                    if (it == conns.end()) continue;
-                    Conn& c = *it->second;
-                    if (c.phase == Phase::Writing) {
-                        if (events[i].events & (EPOLLERR | EPOLLHUP))
-                            close_conn(fd);
-                        else
-                            flush(c);
-                    } else if (c.phase == Phase::Reading || c.phase == Phase::Lingering) {
-                        on_readable(c);
-                    }
-                }
-            }
-            if (now_ms() >= next_sweep) {
-                sweep();
-                next_sweep = now_ms() + kTickMs;
-            }
-        }
+        if (offload)
+            for (int i = 0; i < std::max(1, settings.offload_workers); ++i)
+                workers.emplace_back([this] { work(); });
+        for (std::size_t i = 1; i < loops.size(); ++i)
+            loops[i]->thread = std::thread([this, i] { loops[i]->run(); });
+        loops[0]->run();
+        for (std::size_t i = 1; i < loops.size(); ++i) loops[i]->thread.join();
         {
             std::lock_guard lock(jobs_mu);
             jobs.clear();
@@ -446,14 +498,19 @@ struct HttpFront::Impl {
         jobs_cv.notify_all();
         for (auto& t : workers) t.join();
         workers.clear();
-        for (auto& [fd, c] : conns) ::close(fd);
-        conns.clear();
         is_running = false;
+    }
+
+    void stop() {
+        stopping = true;
+        { std::lock_guard lock(jobs_mu); }
+        jobs_cv.notify_all();
+        for (auto& l : loops) l->wake();
     }
 };
 
-HttpFront::HttpFront(HttpFrontSettings settings, Handler handler, Logger logger)
-    : impl_(std::make_unique<Impl>(settings, std::move(handler), std::move(logger))) {}
+HttpFront::HttpFront(HttpFrontSettings settings, Handler handler, Logger logger, Offload offload)
+    : impl_(std::make_unique<Impl>(settings, std::move(handler), std::move(logger), std::move(offload))) {}
 
 HttpFront::~HttpFront() = default;
 
@@ -471,10 +528,7 @@ void HttpFront::run() {
 }
 
 void HttpFront::stop() {
-    impl_->stopping = true;
-    { std::lock_guard lock(impl_->jobs_mu); }
-    impl_->jobs_cv.notify_all();
-    impl_->wake();
+    impl_->stop();
 }
 
 bool HttpFront::running() const {

@@ -1,6 +1,6 @@
-// The server's HTTP/1.1 front: one event thread reads whole requests from every connection under a
-// deadline, a pool of workers answers complete ones, and each reply leaves in one send. A slow or idle
-// connection costs a little memory, never a worker.
+// The server's HTTP/1.1 front: event loops read whole requests from their connections under a
+// deadline and answer complete ones, each reply in one send. A slow or idle connection costs a little
+// memory, never a thread. Requests that may wait on the outside world go to a pool of their own.
 #pragma once
 
 #include <functional>
@@ -19,7 +19,10 @@ struct HttpResponse {
 
 struct HttpFrontSettings {
     HttpLimits limits;
-    int workers = 8;
+    // Event loops; each answers its connections' requests itself.
+    int loops = 8;
+    // Threads for the requests `offload` picks.
+    int offload_workers = 4;
     // From a request's first byte to its last; a connection that takes longer is closed.
     int request_ms = 10'000;
     // A kept-alive connection with no request begun is closed after this long.
@@ -34,8 +37,11 @@ class HttpFront {
     using Handler = std::function<HttpResponse(const HttpRequest&)>;
     // Called after each reply with its request and status (for the access log).
     using Logger = std::function<void(const HttpRequest&, int status)>;
+    // True for a request that may take long (a mail to send): answered off the event loops.
+    using Offload = std::function<bool(const HttpRequest&)>;
 
-    HttpFront(HttpFrontSettings settings, Handler handler, Logger logger = nullptr);
+    HttpFront(HttpFrontSettings settings, Handler handler, Logger logger = nullptr,
+              Offload offload = nullptr);
     ~HttpFront();
     HttpFront(const HttpFront&) = delete;
     HttpFront& operator=(const HttpFront&) = delete;

@@ -12,6 +12,7 @@
 #include "core/obj_waiting.hpp"
 #include "core/sounds.hpp"
 #include "core_world.hpp"
+#include "protocol/endpoints.hpp"
 #include "village/obj_GoToBattle.hpp"
 #include "village/obj_txt.hpp"
 
@@ -294,6 +295,65 @@ TEST(StartScreen, TitleSweepsThenFadesInAboveTheStoryText) {
     w.run(100);
     EXPECT_DOUBLE_EQ(title()->alpha, 1.0);
     EXPECT_EQ(w.game().count<obj_txt>(), 1);
+}
+
+TEST(StartScreen, AGuestIdTakenBeforeItEverPlayedIsReplacedAndTheGameStartsAgain) {
+    struct Case {
+        const char* name;
+        std::string stored_id, played, email;
+        bool replaced;
+    } cases[] = {
+        {"a new guest", "", "", "", true},
+        {"a stored guest that never played", "7KV20240101000000", "", "", true},
+        {"a guest that played", "7KV20240101000000", "1", "", false},
+        {"a registered player", "7KV20240101000000", "", "ivar@example.com", false},
+    };
+    for (const Case& c : cases) {
+        CoreWorld w;
+        w.random.next = 815;
+        if (!c.stored_id.empty()) w.settings.set("PlayerId", c.stored_id);
+        if (!c.played.empty()) w.settings.set("PlayerIdPlayed", c.played);
+        if (!c.email.empty()) w.settings.set("Email", c.email);
+        w.start();
+        w.run(1);
+        w.answer_lookup();
+        w.run(3);
+        const std::string old_id = gs().PlayerId;
+        press_start(w);
+        const eng::FakeRequest* down = w.http.last_to("getPlayerVillage.php");
+        ASSERT_NE(down, nullptr) << c.name;
+        const int uploads = w.http.count_to("sendVillage1Info.php");
+        w.random.next = 816;
+        w.http.answer(down->handle, std::string(proto::kTakenRefusal));
+        w.run(3);
+        if (c.replaced) {
+            // Back on the start screen as a new guest, whose default village went to the server.
+            EXPECT_TRUE(w.game().exists<obj_Starting_Game>()) << c.name;
+            EXPECT_EQ(gs().PlayerId, "816KV20240307090502") << c.name;
+            EXPECT_EQ(w.settings.get("PlayerId"), gs().PlayerId) << c.name;
+            EXPECT_EQ(w.http.count_to("sendVillage1Info.php"), uploads + 1) << c.name;
+            EXPECT_EQ(w.http.last_to("sendVillage1Info.php")->field("pid"), gs().PlayerId) << c.name;
+        } else {
+            // Any other refusal: the same id is asked for again.
+            EXPECT_EQ(gs().PlayerId, old_id) << c.name;
+            EXPECT_EQ(w.settings.get("PlayerId"), old_id) << c.name;
+            w.run(30);
+            EXPECT_EQ(w.http.last_to("getPlayerVillage.php")->field("pid"), old_id) << c.name;
+        }
+    }
+}
+
+TEST(StartScreen, AnAcceptedDownloadMarksTheIdAsPlayed) {
+    CoreWorld w;
+    w.start();
+    w.run(1);
+    w.answer_lookup();
+    w.run(3);
+    EXPECT_EQ(w.settings.get("PlayerIdPlayed"), "");
+    press_start(w);
+    w.http.answer(w.http.last_to("getPlayerVillage.php")->handle, R"({"resp":"OK","level":"-1"})");
+    w.run(1);
+    EXPECT_EQ(w.settings.get("PlayerIdPlayed"), "1");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "core/obj_waiting.hpp"
 #include "e2e_services.hpp"
 #include "engine/net/curl_transport.hpp"
+#include "protocol/endpoints.hpp"
 #include "village/obj_GoToBattle.hpp"
 
 namespace {
@@ -62,10 +63,10 @@ TEST_F(FirstStart, GuestIsCreatedOnTheServerAndStartDownloadsTheTrainingVillage)
     std::string key = client.desk.settings().read_text("Save", "DeviceKey", "");
     EXPECT_TRUE(is_device_key(key));
 
-    // The server has bound the new guest to this device: another device's key is refused.
+    // The server has bound the new guest to this device: another device's key is told it is taken.
     std::string body = "pid=" + pid + "&pvn=1&collect=0&hash=kvgat3watch";
     std::string url = server.base() + "/Korvandel/Player/getPlayerVillage.php";
-    EXPECT_EQ(ask(url, body, make_device_key(), server.base()), R"({"resp":"NOK"})");
+    EXPECT_EQ(ask(url, body, make_device_key(), server.base()), proto::kTakenRefusal);
 
     // Start: no experience, so the training path; the main page downloads the village.
     world.tap(320, 280);

@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <thread>
+#include <vector>
 
 #include "server/config.hpp"
 #include "server/rules/gold_mine.hpp"
@@ -189,6 +192,42 @@ TEST(Storage, ARefusedWriteLeavesNothing) {
     bool any = true;
     s->read([&](StorageTx& tx) { any = tx.player("P1") || tx.player("P2"); });
     EXPECT_FALSE(any);
+    s.reset();
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Storage, WritersCommittedTogetherKeepTheirOwnOutcomes) {
+    auto dir = std::filesystem::temp_directory_path() / ("kv_group_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    auto s = open_sqlite_storage(dir / "k.db", 8);
+    // Many writers at once, so they queue and share commits: a refusal or a failure among them
+    // undoes only its own changes.
+    constexpr int kWriters = 64;
+    std::vector<std::thread> threads;
+    std::atomic<int> committed{0}, thrown{0};
+    for (int i = 0; i < kWriters; ++i) {
+        threads.emplace_back([&, i] {
+            try {
+                bool ok = s->write([i](StorageTx& tx) {
+                    PlayerRecord p;
+                    p.id = "P" + std::to_string(i);
+                    tx.put_player(p);
+                    if (i % 3 == 2) throw StorageError("boom");
+                    return i % 3 == 0;
+                });
+                if (ok) ++committed;
+            } catch (const StorageError&) {
+                ++thrown;
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(committed, (kWriters + 2) / 3);
+    EXPECT_EQ(thrown, (kWriters + 0) / 3);
+    s->read([&](StorageTx& tx) {
+        for (int i = 0; i < kWriters; ++i)
+            EXPECT_EQ(tx.player("P" + std::to_string(i)).has_value(), i % 3 == 0) << i;
+    });
     s.reset();
     std::filesystem::remove_all(dir);
 }

@@ -581,8 +581,8 @@ class SqliteStorage : public Storage {
             throw StorageError("the database " + file_.string() + " does not match this server: " + gap);
         marked_ = std::filesystem::exists(marker_of(file_));
         mark_if_players(*c);
-        idle_.push_back(std::move(c));
-        for (int i = 1; i < connections; ++i) idle_.push_back(std::make_unique<Conn>(file_));
+        writer_ = std::move(c);
+        for (int i = 0; i < connections; ++i) idle_.push_back(std::make_unique<Conn>(file_));
         checkpointer_ = std::thread([this] { checkpoints(); });
     }
 
@@ -678,8 +678,9 @@ class SqliteStorage : public Storage {
     void run_batch(const std::vector<Member*>& batch) {
         // The checkpointer takes this lock to keep writers out while it starts the log over.
         std::lock_guard writers(write_mu_);
-        Lease lease(*this);
-        Conn& c = *lease;
+        // Always the same connection: its page cache stays warm, where one borrowed from the pool
+        // would start cold after every other connection's commit.
+        Conn& c = *writer_;
         std::size_t next = 0;
         try {
             Stmt(c, "BEGIN IMMEDIATE").run();
@@ -779,6 +780,7 @@ class SqliteStorage : public Storage {
     bool stop_ = false;
     std::thread checkpointer_;
     std::mutex write_mu_;
+    std::unique_ptr<Conn> writer_;  // under write_mu_
     std::mutex queue_mu_;
     std::condition_variable queue_cv_;
     std::vector<Member*> queue_;
