@@ -208,7 +208,8 @@ void BM_ServerLoad(benchmark::State& state) {
     kvs::ServerConfig cfg;
     cfg.port = 0;
     cfg.data_dir = dir / "data";
-    cfg.threads = 16;
+    // A loop for every connection: a loop waiting on a commit holds up only its own client.
+    cfg.threads = std::max(16, connections);
     // Each simulated player here sends far more than a person does; the limits are for people.
     cfg.rate_burst = 1e6;
     cfg.rate_per_second = 1e6;
@@ -263,7 +264,13 @@ void BM_ServerLoad(benchmark::State& state) {
     std::filesystem::remove_all(dir, ec);
 }
 
-BENCHMARK(BM_ServerLoad)->Arg(8)->Arg(32)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ServerLoad)
+    ->Arg(8)
+    ->Arg(32)
+    ->Arg(128)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -115,6 +115,7 @@ struct HttpFront::Impl {
         std::string out;
         std::size_t out_pos = 0;
         std::size_t lingered = 0;
+        std::uint32_t events = EPOLLIN;  // what epoll watches for now
         explicit Conn(HttpLimits l) : parser(l) {}
     };
 
@@ -161,6 +162,9 @@ struct HttpFront::Impl {
             epoll_ctl(epoll_fd, EPOLL_CTL_ADD, fd, &ev);
         }
         void set_events(Conn& c, std::uint32_t events) {
+            // Most replies leave in one send and the connection goes on reading: no call then.
+            if (c.events == events) return;
+            c.events = events;
             epoll_event ev{};
             ev.events = events;
             ev.data.fd = c.fd;

@@ -40,7 +40,9 @@ CallerKey caller_key(std::string_view header) {
 std::string sha256_hex(std::string_view data) {
     unsigned char md[EVP_MAX_MD_SIZE];
     unsigned int len = 0;
-    if (EVP_Digest(data.data(), data.size(), md, &len, EVP_sha256(), nullptr) != 1)
+    // Fetched once: an implicit fetch on every call takes a lock all request threads share.
+    static EVP_MD* const sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    if (!sha256 || EVP_Digest(data.data(), data.size(), md, &len, sha256, nullptr) != 1)
         throw std::runtime_error("SHA-256 failed");
     return hex(md, len);
 }

@@ -103,6 +103,16 @@ TEST_F(Damage, ADamagedDatabaseOrAMissingTableRefusesToStart) {
     error = start_error();
     EXPECT_NE(error.find("damaged"), std::string::npos) << error;
 
+    // The program says so and stops with exit code 2.
+    if (fs::exists(KV_SERVER_BIN)) {
+        const std::string cmd = std::string(KV_SERVER_BIN) + " --port 0 --data " + cfg.data_dir.string() +
+                                " > /dev/null 2> " + (dir_ / "err").string();
+        EXPECT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 2);
+        std::ifstream in(dir_ / "err");
+        std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(said.find("is damaged"), std::string::npos) << said;
+    }
+
     fs::copy_file(good, db(), fs::copy_options::overwrite_existing);
     EXPECT_EQ(start_error(), "");
 }
