@@ -604,7 +604,7 @@ class SqliteStorage : public Storage {
         queue_.push_back(&me);
         while (!me.done) {
             if (leading_) {
-                queue_cv_.wait(lock);
+                me.wake.wait(lock);
                 continue;
             }
             leading_ = true;
@@ -614,8 +614,12 @@ class SqliteStorage : public Storage {
             run_batch(batch);
             lock.lock();
             leading_ = false;
-            for (Member* m : batch) m->done = true;
-            queue_cv_.notify_all();
+            // Each waiter is woken by name: its batch is done, or it leads the next one.
+            for (Member* m : batch) {
+                m->done = true;
+                if (m != &me) m->wake.notify_one();
+            }
+            if (!queue_.empty()) queue_.front()->wake.notify_one();
         }
         if (me.error) std::rethrow_exception(me.error);
         return me.result;
@@ -641,6 +645,7 @@ class SqliteStorage : public Storage {
         bool result = false;
         bool done = false;
         std::exception_ptr error;
+        std::condition_variable wake;
     };
 
     // A connection borrowed from the pool for one transaction.
@@ -681,11 +686,25 @@ class SqliteStorage : public Storage {
         // Always the same connection: its page cache stays warm, where one borrowed from the pool
         // would start cold after every other connection's commit.
         Conn& c = *writer_;
-        std::size_t next = 0;
+        if (batch.size() == 1) {
+            // Alone, a writer needs no savepoint: its refusal rolls back the transaction.
+            Member& m = *batch[0];
+            try {
+                Stmt(c, "BEGIN IMMEDIATE").run();
+                SqliteTx tx(c);
+                m.result = (*m.fn)(tx);
+                Stmt(c, m.result ? "COMMIT" : "ROLLBACK").run();
+            } catch (...) {
+                rollback(c);
+                m.result = false;
+                m.error = std::current_exception();
+            }
+            return;
+        }
         try {
             Stmt(c, "BEGIN IMMEDIATE").run();
-            for (; next < batch.size(); ++next) {
-                Member& m = *batch[next];
+            for (Member* member : batch) {
+                Member& m = *member;
                 try {
                     m.result = run_member(c, *m.fn);
                 } catch (...) {
@@ -782,7 +801,6 @@ class SqliteStorage : public Storage {
     std::mutex write_mu_;
     std::unique_ptr<Conn> writer_;  // under write_mu_
     std::mutex queue_mu_;
-    std::condition_variable queue_cv_;
     std::vector<Member*> queue_;
     bool leading_ = false;
     std::mutex pool_mu_;
