@@ -84,4 +84,45 @@ TEST_F(FirstStart, GuestIsCreatedOnTheServerAndStartDownloadsTheTrainingVillage)
     EXPECT_EQ(gs().question_exist, 0);
 }
 
+TEST_F(FirstStart, AGuestIdAnotherDeviceClaimedFirstIsGivenUpForANewOne) {
+    // Another device got there first: the id this game stored is bound to its key.
+    const std::string squatted = "1234KV20240307090502";
+    const std::string url = server.base() + "/Korvandel/Player/getPlayerVillage.php";
+    ASSERT_NE(
+        ask(url, "pid=" + squatted + "&pvn=1&collect=0&hash=kvgat3watch", make_device_key(), server.base())
+            .find(R"({"resp":"OK")"),
+        std::string::npos);
+
+    kve2e::TempDir home;
+    kve2e::Client client(home.path());
+    client.desk.settings().write_text("Save", "PlayerId", squatted);
+    kve2e::RecordingTransport& http = client.http;
+    eng::TestWorld& world = client.world;
+    std::string error;
+    ASSERT_TRUE(client.enter(server.base(), &error)) << error;
+    world.start();
+    ASSERT_TRUE(kve2e::run_until(world, [&] { return gs().question_exist == 0; }));
+
+    // Start: the download is refused as taken, and the game starts again as a new guest.
+    world.tap(320, 280);
+    ASSERT_TRUE(kve2e::run_until(world, [&] {
+        return !gs().PlayerId.empty() && gs().PlayerId != squatted &&
+               world.game().exists<obj_Starting_Game>() && gs().question_exist == 0;
+    }));
+    EXPECT_EQ(http.reply_from("getPlayerVillage.php")->reply.text, proto::kTakenRefusal);
+    const std::string fresh = gs().PlayerId;
+    EXPECT_EQ(client.desk.settings().read_text("Save", "PlayerId", ""), fresh);
+
+    // The new guest plays: its download is accepted.
+    world.tap(320, 280);
+    ASSERT_TRUE(kve2e::run_until(world, [&] {
+        const auto* down = http.reply_from("getPlayerVillage.php");
+        return world.game().exists<obj_GoToBattle>() && down && down->reply.text != proto::kTakenRefusal &&
+               !world.game().exists<obj_waiting>();
+    }));
+    EXPECT_NE(http.reply_from("getPlayerVillage.php")->reply.text.find(R"("level":-1)"), std::string::npos);
+    EXPECT_EQ(gs().PlayerId, fresh);
+    EXPECT_EQ(client.desk.settings().read_text("Save", "PlayerIdPlayed", ""), "1");
+}
+
 }  // namespace
