@@ -375,6 +375,10 @@ struct HttpFront::Impl {
                                 on_writable(c);
                         } else if (c.phase == Phase::Reading || c.phase == Phase::Lingering) {
                             on_readable(c);
+                        } else if (events[i].events & (EPOLLERR | EPOLLHUP)) {
+                            // Gone while a worker answers it: epoll reports this whatever it watches,
+                            // so it would be reported again and again. The answer finds no one.
+                            close_conn(fd);
                         }
                     }
                 }
