@@ -210,7 +210,7 @@ TEST(Storage, WritersCommittedTogetherKeepTheirOwnOutcomes) {
             try {
                 bool ok = s->write([i](StorageTx& tx) {
                     PlayerRecord p;
-                    p.id = "P" + std::to_string(i);
+                    p.id = std::to_string(i).insert(0, "P");
                     tx.put_player(p);
                     if (i % 3 == 2) throw StorageError("boom");
                     return i % 3 == 0;
@@ -226,7 +226,7 @@ TEST(Storage, WritersCommittedTogetherKeepTheirOwnOutcomes) {
     EXPECT_EQ(thrown, (kWriters + 0) / 3);
     s->read([&](StorageTx& tx) {
         for (int i = 0; i < kWriters; ++i)
-            EXPECT_EQ(tx.player("P" + std::to_string(i)).has_value(), i % 3 == 0) << i;
+            EXPECT_EQ(tx.player(std::to_string(i).insert(0, "P")).has_value(), i % 3 == 0) << i;
     });
     s.reset();
     std::filesystem::remove_all(dir);
