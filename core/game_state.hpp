@@ -32,6 +32,7 @@ struct GameState {
     int allianceID = -1;            // the player's alliance
     int DR = 0;                     // daily-reward multiplier; 0: no chest today
     int lvl = -2;                   // -2 before the first Start, -1 training, 0..25 campaign, 26 finished
+    int Realm = 1;                  // the world the player plays in; sent with the realm-wide requests
     long long military_points = 0;  // the player's Military Points, uploaded as the score
 
     // Local progress

@@ -11,6 +11,7 @@
 #include "engine/core/game.hpp"
 #include "map/map_dialogs.hpp"
 #include "rivals/rivals_dialogs.hpp"
+#include "rivals/rivals_rooms.hpp"
 #include "village/main_page_parts.hpp"
 #include "village/rm_village.hpp"
 #include "village/story_texts.hpp"
@@ -26,6 +27,7 @@ void add_game_rooms(eng::Game& g) {
     rm_0.place<obj_Starting_Game>(0, 0);
     g.add_room(std::move(rm_0));
     add_village_room(g);
+    add_rivals_rooms(g);
 }
 
 void register_game_parts() {

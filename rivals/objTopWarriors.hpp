@@ -1,4 +1,4 @@
-// The main page's rankings button. Stand-in until the rankings land: its picture and its level lock.
+// The main page's rankings button: opens the rankings screen.
 #pragma once
 
 #include "core/main_page_button.hpp"
@@ -7,7 +7,12 @@ namespace kv {
 
 class objTopWarriors : public MainPageButton {
   public:
-    objTopWarriors() : MainPageButton(2, "spr_top_warriors") {}
+    static constexpr int kUnlockLevel = 2;
+
+    objTopWarriors() : MainPageButton(kUnlockLevel, "spr_top_warriors") {}
+
+    void on_press() override;
+    void on_release() override;
 };
 
 }  // namespace kv
