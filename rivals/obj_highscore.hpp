@@ -11,7 +11,7 @@ class obj_highscore : public PlayerRanking {
     static constexpr const char* kTitle = "Top Military Warriors";
     static constexpr int kPage1Frame = 0, kPage2Frame = 4;
     static constexpr int kFirstRetry = 30;
-    static constexpr double kTableX = 350;
+    static constexpr double kTableX = 370;
 
     RequestHandle texthandle;
 

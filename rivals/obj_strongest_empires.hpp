@@ -8,7 +8,7 @@ namespace kv {
 class obj_strongest_empires : public PlayerRanking {
   public:
     static constexpr const char* kTitle = "Strongest Empires";
-    static constexpr double kTableX = 40;
+    static constexpr double kTableX = 60;
 
     RequestHandle StrongestEmpires;
 

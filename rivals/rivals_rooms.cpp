@@ -33,8 +33,9 @@ void add_rivals_rooms(eng::Game& g) {
 
     eng::RoomDef rankings = screen(kRankingsRoom);
     rankings.place<obj_strongest_empires>(0, 0);
-    rankings.place<obj_highscore>(560, 440);
-    rankings.place<objBackFromHighScore>(80, 440);
+    // Above the banner strip along the bottom.
+    rankings.place<obj_highscore>(560, 390);
+    rankings.place<objBackFromHighScore>(80, 390);
     g.add_room(std::move(rankings));
 }
 
