@@ -8,6 +8,7 @@
 
 #include "engine/core/draw.hpp"
 #include "tests/support/game_world.hpp"
+#include "tests/support/png_size.hpp"
 
 namespace {
 
@@ -57,6 +58,21 @@ TEST(DrawFlag, ExactCodesOfTheTableOnlyPickTheirFrame) {
     };
     for (const auto& [code, frame] : cases) EXPECT_EQ(drawn(w, code), frame) << '"' << code << '"';
     EXPECT_EQ(w.game().assets().sprite_info(w.world.sprite(kv::kFlagSheet))->frames, 223);
+}
+
+TEST(RankingsArt, TheFlagSheetAndTheMedalsHoldTheirRegisteredFramesSideBySide) {
+    eng::Assets assets;
+    std::string error;
+    ASSERT_TRUE(assets.load(KV_CONTENT_DIR, &error)) << error;
+    for (const char* name : {kv::kFlagSheet, "spr_medal"}) {
+        const eng::SpriteInfo* s = assets.sprite_info(assets.sprite(name));
+        ASSERT_NE(s, nullptr) << name;
+        ASSERT_FALSE(s->file.empty()) << name << " has no picture";
+        std::uint32_t w = 0, h = 0;
+        ASSERT_TRUE(kvtest::png_size(assets.asset_path(s->file), &w, &h)) << name << ": " << s->file;
+        EXPECT_EQ(w, std::uint32_t(s->width * s->frames)) << name;
+        EXPECT_EQ(h, std::uint32_t(s->height)) << name;
+    }
 }
 
 }  // namespace
