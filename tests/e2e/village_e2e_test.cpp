@@ -108,7 +108,11 @@ TEST_F(VillageEconomy, PurchasesChestAndGoldMineReachTheServerAndSurviveARestart
         const long long before_chest = s.money;
         const int spearmen_before = s.recruit_spearman;
         tap(w, 320, 240);
-        ASSERT_TRUE(kve2e::run_until(w, [&] { return g.first<obj_chest>()->rewards != 0 && settled(g); }));
+        // The second post's reply may still be on its way when the reward stands.
+        ASSERT_TRUE(kve2e::run_until(w, [&] {
+            return g.first<obj_chest>()->rewards != 0 && settled(g) &&
+                   client.http.replies_from("updateDailyReward.php") >= 2;
+        }));
         EXPECT_TRUE(s.money > before_chest || s.recruit_spearman > spearmen_before);
         EXPECT_EQ(client.http.replies_from("updateDailyReward.php"), 2);
 
