@@ -51,9 +51,23 @@ bool email_is_valid(const std::string& address) {
     return domain.find("..") == std::string::npos;
 }
 
+std::string fit_message_box(const std::string& text) {
+    std::size_t chars = 0, end = 0;
+    int lines = 1;
+    for (; end < text.size(); ++end) {
+        unsigned char c = static_cast<unsigned char>(text[end]);
+        if ((c & 0xC0) == 0x80) continue;  // inside a character
+        if (chars == kMessageMostChars) break;
+        if (c == '#' && ++lines > kMessageMostLines) break;
+        ++chars;
+    }
+    if (end == text.size()) return text;
+    return text.substr(0, end) + "...";
+}
+
 void show_message(const std::string& text) {
     eng::Game* g = eng::Game::current();
-    if (g && g->services().dialogs) g->services().dialogs->show_message(text);
+    if (g && g->services().dialogs) g->services().dialogs->show_message(fit_message_box(text));
 }
 
 std::string get_string(const std::string& question, const std::string& def) {

@@ -2,6 +2,7 @@
 // registration and log-in.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace kv {
@@ -21,8 +22,14 @@ void start_again_as_new_guest();
 // and no blanks or control characters. Any domain will do, in any letter case.
 bool email_is_valid(const std::string& address);
 
-// The platform's modal message box; nothing happens without one.
+// The platform's modal message box; nothing happens without one. A text longer than the box can show
+// (a server's message can be anything) is cut to fit_message_box's size.
 void show_message(const std::string& text);
+// At most kMessageMostLines lines ("#" breaks a line) and kMessageMostChars characters; a text that
+// was cut ends in "...". Never splits a UTF-8 character.
+std::string fit_message_box(const std::string& text);
+inline constexpr int kMessageMostLines = 12;
+inline constexpr std::size_t kMessageMostChars = 600;
 // The platform's modal text prompt; without one (or when it is closed) the empty text.
 std::string get_string(const std::string& question, const std::string& def);
 

@@ -1,8 +1,10 @@
 #include "core/device_key.hpp"
 
+#include <cctype>
 #include <fstream>
 #include <random>
 
+#include "core/client_config.hpp"
 #include "core/game_state.hpp"
 #include "core/settings.hpp"
 #include "engine/core/game.hpp"
@@ -42,12 +44,35 @@ std::string& current_key() {
     static std::string k;
     return k;
 }
+
+// The host of an http(s) address in lower case; empty when it names a user ("a@b") or no host.
+std::string host_of(const std::string& url) {
+    std::size_t start = url.find("://");
+    if (start == std::string::npos) return "";
+    start += 3;
+    std::size_t end = url.find_first_of("/?#", start);
+    std::string authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (authority.empty() || authority.find('@') != std::string::npos) return "";
+    std::size_t host_end = authority[0] == '[' ? authority.find(']') + 1 : authority.find(':');
+    std::string host = authority.substr(0, host_end);
+    for (char& c : host) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return host;
+}
+
 }  // namespace
+
+bool device_key_may_go_to(const std::string& base) {
+    if (!is_web_address(base)) return false;
+    if (base.rfind("https://", 0) == 0) return true;
+    std::string host = host_of(base);
+    return !host.empty() && host == host_of(cfg().default_server);
+}
 
 void hand_device_key_to_transport() {
     eng::Game* g = eng::Game::current();
     if (!g || !g->services().http || current_key().empty()) return;
-    g->services().http->set_device_key(current_key(), gs().link + "/Korvandel/");
+    const std::string& base = device_key_may_go_to(gs().link) ? gs().link : cfg().default_server;
+    g->services().http->set_device_key(current_key(), base + "/Korvandel/");
 }
 
 void setup_device_key() {

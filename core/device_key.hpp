@@ -15,7 +15,12 @@ bool is_device_key(const std::string& key);
 // to the transport for requests under `link`.
 void setup_device_key();
 
-// Hands the stored key to the transport again for the current `link`.
+// Hands the stored key to the transport again for the current `link`, when the key may go there;
+// otherwise it stays with the configured server.
 void hand_device_key_to_transport();
+
+// The key may go to a base address on the configured server's host, or to any https address: a
+// plain-http lookup reply could otherwise be rewritten on the way to send the key anywhere.
+bool device_key_may_go_to(const std::string& base);
 
 }  // namespace kv

@@ -53,7 +53,7 @@ void obj_Starting_Game::on_game_start() {
     s.sound = ini_read_real(key::Sound, 0.2);
     s.music = ini_read_real(key::Music, 0.1);
     s.FreeVillage = int(ini_read_real(key::FreeVillage, 0));
-    s.PlayerId = ini_read_string(key::PlayerId, "");
+    s.PlayerId = ini_read_player_id();
     s.task = int(ini_read_real(key::Task, 1));
     // Before the first request goes out, so every one of them is signed.
     setup_device_key();
@@ -78,7 +78,7 @@ void obj_Starting_Game::on_timer(int k) {
             } else {
                 g.create<obj_present>(50, 80);
             }
-            s.PlayerId = ini_read_string(key::PlayerId, "");
+            s.PlayerId = ini_read_player_id();
             if (s.PlayerId.empty()) {
                 s.PlayerId = generatenewplayer("id");
                 ini_write_string(key::PlayerIdPlayed, "");

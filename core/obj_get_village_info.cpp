@@ -16,6 +16,7 @@
 #include "engine/core/draw.hpp"
 #include "engine/core/game.hpp"
 #include "protocol/endpoints.hpp"
+#include "protocol/village_rules.hpp"
 
 namespace kv {
 
@@ -32,14 +33,17 @@ bool apply_village_reply(const proto::JsonMap& m, long long* upkeep) {
         return int(
             std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     };
+    // What the server sends is shown and played with only within the ranges the server itself keeps.
+    auto count = [&](long long v) { return to_int(std::clamp<long long>(v, 0, proto::kMaxCount)); };
     std::vector<Target> targets = {
-        {"arrows", true, [&](long long v) { s.arrow_left = to_int(v); }},
+        {"arrows", true, [&](long long v) { s.arrow_left = count(v); }},
         {"shield", true, [&](long long v) { s.shield = to_int(v); }},
         {"bow", true, [&](long long v) { s.arrow = to_int(v); }},
-        {"pop", false, [&](long long v) { s.population = to_int(v); }},
+        {"pop", false, [&](long long v) { s.population = to_int(std::min<long long>(v, proto::kMaxCount)); }},
         {"score", false, [&](long long v) { s.military_points = v; }},
-        {"gold", false, [&](long long v) { s.money = v; }},
-        {"sp", false, [&](long long v) { s.recruit_spearman = to_int(v); }},
+        {"gold", false,
+         [&](long long v) { s.money = std::clamp<long long>(v, proto::kMinGold, proto::kMaxGold); }},
+        {"sp", false, [&](long long v) { s.recruit_spearman = count(v); }},
         {"goldmine", false, [&](long long v) { s.goldtime = to_int(v); }},
         {"towerlevel", false, [&](long long v) { s.TowerLevel = to_int(v); }},
         {"wall", false, [&](long long v) { s.wall = to_int(v); }},
@@ -73,7 +77,7 @@ bool apply_village_reply(const proto::JsonMap& m, long long* upkeep) {
         if (auto it = m.find("name"); it != m.end()) s.name = it->second.text;
     for (auto& [t, v] : values) t->set(v);
     if (s.population < 0) s.population = 0;
-    s.lvl = to_int(level);
+    s.lvl = int(std::clamp<long long>(level, proto::kLowestLevel, proto::kHighestLevel));
     s.DR = to_int(dr);
     if (upkeep) *upkeep = up;
     return true;
@@ -122,10 +126,16 @@ void obj_get_village_info::on_http(const eng::HttpReply& r) {
     }
     JsonReplyResult res = read_json_reply(r.text);
     if (res.kind == JsonReply::NotJson) {
-        ask();
-        set_timer(0, kRetryFrames);
+        if (++refusals_ < kMostRefusalsInARow) {
+            ask();
+            set_timer(0, kRetryFrames);
+        } else if (refusals_ == kMostRefusalsInARow) {
+            set_timer(0, 0);
+            show_message(kNoConnection);
+        }
         return;
     }
+    refusals_ = 0;
     if (res.kind == JsonReply::Ok && apply_village_reply(res.map, &upkeep)) {
         accept();
         return;

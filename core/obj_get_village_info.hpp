@@ -17,6 +17,10 @@ class obj_get_village_info : public eng::Instance {
     static constexpr int kRepeatFrames = 210;
     static constexpr int kRetryFrames = 30;
     static constexpr int kLingerFrames = 60;
+    // A server that refuses every download would be asked once a frame for ever: after this many
+    // refusals in a row the player is told, and only the 210-frame repeat asks again.
+    static constexpr int kMostRefusalsInARow = 30;
+    static constexpr const char* kNoConnection = kNoConnectionText;
 
     void on_create() override;
     void on_timer(int k) override;
@@ -27,6 +31,7 @@ class obj_get_village_info : public eng::Instance {
     void ask();
     void accept();
     bool accepted_ = false;
+    int refusals_ = 0;  // replies in a row that were not the download
 };
 
 // Writes an accepted download into the game state (village 1 also takes name, arrows, shield and

@@ -43,7 +43,7 @@ void obj_notification::on_platform(const eng::PlatformEvent& e) {
 void obj_notification::on_timer(int k) {
     if (k != kUpdateTimer) return;
     GameState& s = gs();
-    s.PlayerId = ini_read_string(key::PlayerId, "");
+    s.PlayerId = ini_read_player_id();
     post_request(proto::Ep::updatepush, {{"reg_id", s.reg_id}, {"name", s.name}, {"playerid", s.PlayerId}});
 }
 

@@ -5,6 +5,7 @@
 #include "core/obj_waiting.hpp"
 #include "core/settings.hpp"
 #include "engine/core/game.hpp"
+#include "protocol/player_id.hpp"
 
 namespace kv {
 
@@ -51,7 +52,8 @@ void obj_overridePlayer::on_http(const eng::HttpReply& r) {
     GameState& s = gs();
     s.Email = json_text(res.map, "email").value_or(s.Email);
     std::string pid = json_text(res.map, "pid").value_or("");
-    if (!pid.empty()) {
+    // An id that is no id would only be thrown away at the restart for a new guest's.
+    if (proto::valid_player_id(pid)) {
         s.PlayerId = pid;
         ini_write_string(key::PlayerId, s.PlayerId);
         ini_write_string(key::Email, s.Email);

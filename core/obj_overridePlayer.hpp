@@ -12,7 +12,7 @@ class obj_overridePlayer : public eng::Instance {
     RequestHandle overidePlayer;
 
     static constexpr const char* kNotValid = "Email not valid!";
-    static constexpr const char* kNoConnection = "Please check your internet connection...";
+    static constexpr const char* kNoConnection = kNoConnectionText;
     // A reply lost while the game was paused would leave the lock up for good: ask again after this
     // long, which is more than any transfer may take.
     static constexpr int kLostReplyFrames = 600;

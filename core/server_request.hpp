@@ -43,6 +43,8 @@ RequestHandle get_request(const std::string& url);
 
 // NoConnectionReply: the whole text is "IOException" or empty.
 bool is_no_connection(const std::string& text);
+// What a screen that waits for the server tells the player when it cannot get through.
+inline constexpr const char* kNoConnectionText = "Please check your internet connection...";
 
 // The substring a JsonOkReply must hold before it is decoded (no blanks inside).
 inline constexpr const char* kJsonOkMark = "{\"resp\":\"OK\"";

@@ -1,6 +1,7 @@
 #include "core/settings.hpp"
 
 #include "engine/core/game.hpp"
+#include "protocol/player_id.hpp"
 
 namespace kv {
 
@@ -27,6 +28,11 @@ void ini_write_string(const std::string& k, const std::string& value) {
 
 void ini_write_real(const std::string& k, double value) {
     if (eng::Settings* s = store()) s->write_number(kSettingsSection, k, value);
+}
+
+std::string ini_read_player_id() {
+    std::string id = ini_read_string(key::PlayerId, "");
+    return proto::valid_player_id(id) ? id : std::string();
 }
 
 }  // namespace kv

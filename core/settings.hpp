@@ -32,4 +32,8 @@ double ini_read_real(const std::string& k, double def);
 void ini_write_string(const std::string& k, const std::string& value);
 void ini_write_real(const std::string& k, double value);
 
+// The PlayerId key, or "" when what is stored there is not a player id (damaged or tampered with), so
+// the game makes a new guest id as for a first start.
+std::string ini_read_player_id();
+
 }  // namespace kv

@@ -6,6 +6,17 @@
 
 namespace proto {
 
+// The ranges a village's values keep on both sides. Gold may stand below 0: a lost defence charges
+// 200 gold per missing villager. The floor keeps nonsense out without refusing a real village forever
+// (the client resends until acknowledged).
+inline constexpr std::int64_t kMinGold = -1'000'000;
+inline constexpr std::int64_t kMaxGold = 2'000'000'000;
+// Villagers, spearmen and arrows.
+inline constexpr std::int64_t kMaxCount = 10'000'000;
+// LevelNumber: -2 before the first Start, -1 the training, 0 to 25 the campaign, 26 when it is done.
+inline constexpr std::int64_t kLowestLevel = -2;
+inline constexpr std::int64_t kHighestLevel = 26;
+
 // Villagers a village houses: 100 a house up to six houses, then 50 more for each upgraded house.
 std::int64_t population_cap(std::int64_t houses);
 // Below the cap one villager comes each this many seconds.

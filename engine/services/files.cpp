@@ -39,7 +39,7 @@ bool make_private_dir(const std::string& dir) {
     return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool read_whole_file(const std::string& path, std::string* out) {
+bool read_whole_file(const std::string& path, std::string* out, std::size_t most) {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     std::string data;
@@ -47,7 +47,7 @@ bool read_whole_file(const std::string& path, std::string* out) {
     while (true) {
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
+        if (n < 0 || data.size() + std::size_t(n) > most) {
             close(fd);
             return false;
         }
@@ -57,6 +57,10 @@ bool read_whole_file(const std::string& path, std::string* out) {
     close(fd);
     if (out) *out = std::move(data);
     return true;
+}
+
+bool read_whole_file(const std::string& path, std::string* out) {
+    return read_whole_file(path, out, std::string().max_size());
 }
 
 bool write_file_atomic(const std::string& path, const std::string& data) {

@@ -1,6 +1,7 @@
 // Small files in the user's data folder, readable by the user only, replaced atomically.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 
@@ -18,6 +19,8 @@ bool make_private_dir(const std::string& dir);
 // leaves either the old file or the new one, never half of one.
 bool write_file_atomic(const std::string& path, const std::string& data);
 bool read_whole_file(const std::string& path, std::string* out);
+// Same, but false without reading on when the file holds more than `most` bytes.
+bool read_whole_file(const std::string& path, std::string* out, std::size_t most);
 
 // A plain file name: no folders, no "." or "..", nothing that could leave the home folder.
 bool is_plain_file_name(const std::string& name);

@@ -147,7 +147,9 @@ Line parse_line(std::string raw) {
 std::vector<Line> load(const std::string& path) {
     std::vector<Line> lines;
     std::string data;
-    if (!read_whole_file(path, &data)) return lines;
+    // A settings file is a few hundred bytes; one far larger is junk, and reading it on every access
+    // would stall the game.
+    if (!read_whole_file(path, &data, IniFile::kMostBytes)) return lines;
     std::size_t start = 0;
     while (start < data.size()) {
         std::size_t end = data.find('\n', start);
@@ -262,6 +264,7 @@ bool IniFile::write_text(const std::string& section, const std::string& key, con
         if (l.kind == Line::Garbled || (orphaned && l.kind == Line::Key)) continue;
         out += l.raw + "\n";
     }
+    if (out.size() > kMostBytes) return false;
     return write_file_atomic(path_, out);
 }
 

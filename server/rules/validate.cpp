@@ -39,10 +39,6 @@ bool valid_warrior_name(std::string_view name) {
     return name.empty() || (name.size() >= 4 && name.size() <= 9 && all_of(name, alnum));
 }
 
-bool valid_player_id(std::string_view id) {
-    return !id.empty() && id.size() <= 64 && all_of(id, id_char);
-}
-
 bool valid_device_key(std::string_view key) {
     return key.size() >= 16 && key.size() <= 128 && all_of(key, id_char);
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "protocol/player_id.hpp"
+
 namespace kvs {
 
 // A whole decimal number in [lo, hi]; nullopt for anything else (blanks, fractions, "+5", overflow).
@@ -13,8 +15,8 @@ std::optional<std::int64_t> whole_in(std::string_view text, std::int64_t lo, std
 
 // The warrior name: empty, or 4 to 9 letters and digits (A-Z, a-z, 0-9).
 bool valid_warrior_name(std::string_view name);
-// A player id: 1 to 64 characters of letters, digits, "_" and "-" (the guest ids are "<n>KV<time>").
-bool valid_player_id(std::string_view id);
+// A player id: the rule the game checks its stored id with.
+using proto::valid_player_id;
 // A device key as sent after "Bearer ": 16 to 128 characters of letters, digits, "_" and "-".
 bool valid_device_key(std::string_view key);
 // A push registration id: 1 to 256 characters of letters, digits and "_-:.".

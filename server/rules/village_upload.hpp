@@ -7,15 +7,14 @@
 #include <optional>
 #include <string>
 
+#include "protocol/village_rules.hpp"
 #include "server/storage/storage.hpp"
 
 namespace kvs {
 
-// Gold may stand below 0: a lost defence charges 200 gold per missing villager. The floor keeps
-// nonsense out without refusing a real village forever (the client resends until acknowledged).
-inline constexpr std::int64_t kMinGold = -1'000'000;
-inline constexpr std::int64_t kMaxGold = 2'000'000'000;
-inline constexpr std::int64_t kMaxCount = 10'000'000;
+using proto::kMaxCount;
+using proto::kMaxGold;
+using proto::kMinGold;
 
 struct VillageUpload {
     int vn = 1;

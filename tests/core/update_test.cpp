@@ -65,7 +65,8 @@ TEST(AddressLookup, ReplyTable) {
         const eng::FakeRequest* v = w.http.last_to("getupdateid.php");
         EXPECT_EQ(v->url, c.link + kVersionPath);
         EXPECT_EQ(v->body, "id=version&value=1.1..94&hash=kvgat3watch");
-        EXPECT_TRUE(v->with_key) << "the device key follows the server to " << c.link;
+        // The key follows the server to an https address or on its own host, never to another plain-http one.
+        EXPECT_EQ(v->with_key, c.link != "http://10.0.0.5:9000/kv") << c.link;
     }
 }
 

@@ -192,4 +192,34 @@ TEST(IniFile, EveryAccessReadsTheFileAnew) {
     EXPECT_EQ(ini.read_number("Save", "Task", 0), 7);
 }
 
+// A settings file is a few hundred bytes; a huge one is junk that would be read on every access.
+TEST(IniFile, AFileOverTheCapIsDamagedAsAWholeAndReplacedByTheNextWrite) {
+    testutil::TempDir dir;
+    IniFile ini(dir.file("Korvandel.ini"));
+    const std::string head = "[Save]\nPlayerId=\"7KV20240101000000\"\nSound=\"0.5\"\n";
+    for (std::size_t size : {IniFile::kMostBytes - 64, IniFile::kMostBytes + 1, std::size_t(26) << 20}) {
+        std::string junk = head + std::string(size - head.size() - 1, ';') + "\n";
+        put(ini.path(), junk);
+        bool over = size > IniFile::kMostBytes;
+        EXPECT_EQ(ini.read_text("Save", "PlayerId", ""), over ? "" : "7KV20240101000000") << size;
+        EXPECT_EQ(ini.read_number("Save", "Sound", 0.2), over ? 0.2 : 0.5) << size;
+        ASSERT_TRUE(ini.write_text("Save", "Email", "NA")) << size;
+        if (over) {
+            EXPECT_EQ(slurp(ini.path()), "[Save]\nEmail=\"NA\"\n") << size;
+        } else {
+            EXPECT_EQ(ini.read_text("Save", "PlayerId", ""), "7KV20240101000000");
+        }
+    }
+}
+
+TEST(IniFile, AWriteThatWouldPassTheCapIsRefusedAndTheFileKept) {
+    testutil::TempDir dir;
+    IniFile ini(dir.file("Korvandel.ini"));
+    ASSERT_TRUE(ini.write_text("Save", "PlayerId", "7KV20240101000000"));
+    const std::string before = slurp(ini.path());
+    EXPECT_FALSE(ini.write_text("Save", "Reg", std::string(IniFile::kMostBytes, 'r')));
+    EXPECT_EQ(slurp(ini.path()), before);
+    EXPECT_EQ(ini.read_text("Save", "PlayerId", ""), "7KV20240101000000");
+}
+
 }  // namespace
