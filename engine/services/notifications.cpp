@@ -74,37 +74,37 @@ NotificationBook NotificationBook::from_json(const std::string& text) {
     return b;
 }
 
-NotificationBook DesktopNotifications::load() {
-    std::string text;
-    if (!files_.read(kFileName, &text)) return {};
-    return NotificationBook::from_json(text);
+NotificationBook& DesktopNotifications::book() {
+    if (!book_) {
+        std::string text;
+        book_ = files_.read(kFileName, &text) ? NotificationBook::from_json(text) : NotificationBook{};
+    }
+    return *book_;
 }
 
-void DesktopNotifications::save(const NotificationBook& b) {
-    files_.write(kFileName, b.to_json());
+void DesktopNotifications::save() {
+    files_.write(kFileName, book().to_json());
 }
 
 int DesktopNotifications::schedule(const Notification& n) {
-    auto b = load();
-    int id = b.schedule(n);
-    save(b);
+    int id = book().schedule(n);
+    save();
     return id;
 }
 
 std::vector<Notification> DesktopNotifications::list(const std::string& tag) {
-    return load().list(tag);
+    return book().list(tag);
 }
 
 void DesktopNotifications::cancel(int id) {
-    auto b = load();
-    b.cancel(id);
-    save(b);
+    std::size_t before = book().pending.size();
+    book().cancel(id);
+    if (book().pending.size() != before) save();
 }
 
 std::vector<Notification> DesktopNotifications::due() {
-    auto b = load();
-    auto out = b.take_due(clock_.now());
-    if (!out.empty()) save(b);
+    auto out = book().take_due(clock_.now());
+    if (!out.empty()) save();
     return out;
 }
 

@@ -2,6 +2,7 @@
 // game; the fake keeps them in memory. Both read the time from a Clock.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,10 +33,13 @@ class DesktopNotifications : public Notifications {
     std::vector<Notification> due() override;
 
   private:
-    NotificationBook load();
-    void save(const NotificationBook& b);
+    // Read from the file once, at the first call; written back only when it changed, so the game's
+    // check for due ones every few frames never touches the disk.
+    NotificationBook& book();
+    void save();
     Files& files_;
     Clock& clock_;
+    std::optional<NotificationBook> book_;
 };
 
 class FakeNotifications : public Notifications {

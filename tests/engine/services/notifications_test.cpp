@@ -126,4 +126,42 @@ TEST(DesktopNotifications, AnUnreadableFileIsAnEmptyList) {
     }
 }
 
+// The game asks for due notifications every few frames: that must not read the file each time.
+TEST(DesktopNotifications, TheFileIsReadOnceAndWrittenOnlyWhenTheBookChanges) {
+    struct CountingFiles : eng::MemoryFiles {
+        int reads = 0, writes = 0;
+        bool read(const std::string& name, std::string* out) override {
+            ++reads;
+            return MemoryFiles::read(name, out);
+        }
+        bool write(const std::string& name, const std::string& data) override {
+            ++writes;
+            return MemoryFiles::write(name, data);
+        }
+    } files;
+    eng::FakeClock clock{1700000000};
+    eng::DesktopNotifications n(files, clock);
+    int soon = n.schedule(gold(clock.now() + 60));
+    n.schedule(gold(clock.now() + 600));
+    EXPECT_EQ(files.writes, 2);
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_TRUE(n.due().empty());
+        EXPECT_EQ(n.list("gold_mine").size(), 2u);
+    }
+    n.cancel(12345);  // nothing to cancel: nothing to write
+    EXPECT_EQ(files.reads, 1);
+    EXPECT_EQ(files.writes, 2);
+
+    clock.advance(60);
+    auto due = n.due();
+    ASSERT_EQ(due.size(), 1u);
+    EXPECT_EQ(due[0].id, soon);
+    EXPECT_EQ(files.writes, 3);
+    EXPECT_EQ(files.reads, 1);
+    // What is on file is what the book holds.
+    eng::DesktopNotifications again(files, clock);
+    ASSERT_EQ(again.list("").size(), 1u);
+    EXPECT_EQ(again.list("")[0].due, clock.now() + 540);
+}
+
 }  // namespace
