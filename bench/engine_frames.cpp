@@ -1,6 +1,9 @@
-// Headless frames per second of a busy room: 1,000 moving instances with timers, 100 of them colliding.
+// Headless frames per second of a busy room: 1,000 moving instances with timers, 100 of them colliding;
+// and of a room of nothing but mutually colliding instances, 100, 1,000 or 10,000 of them.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+
+#include <cmath>
 
 #include "engine/core/game.hpp"
 #include "engine/headless/headless_backend.hpp"
@@ -46,8 +49,7 @@ long max_rss_kib() {
     return ru.ru_maxrss;
 }
 
-void BM_HeadlessFrames(benchmark::State& state) {
-    HeadlessBackend backend;
+Assets bench_assets() {
     Assets assets;
     SpriteInfo s;
     s.name = "spr_bench";
@@ -56,7 +58,22 @@ void BM_HeadlessFrames(benchmark::State& state) {
     s.origin_x = s.origin_y = 8;
     s.box = Rect{0, 0, 16, 16};
     assets.add_sprite(s);
-    Game game(backend, Services{}, std::move(assets));
+    return assets;
+}
+
+void report(benchmark::State& state, Game& game) {
+    long hits = 0;
+    for (Collider* c : game.all<Collider>()) hits += c->hits;
+    state.SetItemsProcessed(state.iterations());
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["instances"] = double(game.count<Instance>());
+    state.counters["hits_per_frame"] = double(hits) / double(state.iterations() + 10);
+    state.counters["max_rss_kib"] = double(max_rss_kib());
+}
+
+void BM_HeadlessFrames(benchmark::State& state) {
+    HeadlessBackend backend;
+    Game game(backend, Services{}, bench_assets());
     RoomDef room;
     room.name = "bench";
     // 900 movers over the room, 100 colliders packed 12 px apart so each overlaps its neighbours.
@@ -67,16 +84,27 @@ void BM_HeadlessFrames(benchmark::State& state) {
     game.run_frames(10);
 
     for (auto _ : state) game.run_frame();
-
-    long hits = 0;
-    for (Collider* c : game.all<Collider>()) hits += c->hits;
-    state.SetItemsProcessed(state.iterations());
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["instances"] = double(game.count<Instance>());
-    state.counters["hits_per_frame"] = double(hits) / double(state.iterations() + 10);
-    state.counters["max_rss_kib"] = double(max_rss_kib());
+    report(state, game);
 }
 BENCHMARK(BM_HeadlessFrames)->Unit(benchmark::kMicrosecond);
+
+// The given number of colliders, each registered against all of its kind, in a square 12 px apart: each
+// overlaps its eight neighbours.
+void BM_CollidingFrames(benchmark::State& state) {
+    HeadlessBackend backend;
+    Game game(backend, Services{}, bench_assets());
+    RoomDef room;
+    const int n = int(state.range(0));
+    const int side = int(std::ceil(std::sqrt(double(n))));
+    for (int i = 0; i < n; ++i) room.place<Collider>(20 + (i % side) * 12, 20 + (i / side) * 12);
+    game.add_room(room);
+    game.start();
+    game.run_frames(10);
+
+    for (auto _ : state) game.run_frame();
+    report(state, game);
+}
+BENCHMARK(BM_CollidingFrames)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -283,6 +283,67 @@ void Game::phase_events() {
             if (store_.at(i)->active()) store_.at(i)->on_platform(e);
 }
 
+// Instances in creation order, their handlers in registration order, the others in creation order. The
+// grids only narrow down whom to test: the pairs and their order are those of testing every box against
+// the whole type list. A handler may move, resize or change either of its pair, or make new instances;
+// those are followed at once.
+void Game::phase_collisions() {
+    const size_t n = store_.size();
+    bool any = false;
+    for (size_t i = 0; i < n && !any; ++i) any = !store_.at(i)->collisions_.empty() && store_.at(i)->active();
+    if (!any) return;
+    for (const auto& [slot, matches] : grid_slots_) grid_built_[size_t(slot)] = false;
+    grid_slots_.clear();
+    std::vector<size_t>& others = grid_others_;
+    auto recheck = [&](const Instance& inst) {
+        for (const auto& [slot, matches] : grid_slots_)
+            grids_[size_t(slot)].recheck(store_.type_list(slot, matches), inst);
+    };
+    for (size_t i = 0; i < n; ++i) {
+        Instance* p = store_.at(i);
+        if (p->collisions_.empty() || !p->active()) continue;
+        for (size_t h = 0; h < p->collisions_.size() && p->active(); ++h) {
+            const int slot = p->collisions_[h].slot;
+            auto matches = p->collisions_[h].matches;
+            auto handler = p->collisions_[h].handler;  // shared: the handler may register more
+            Rect box = p->bbox();
+            if (box.empty()) continue;
+            // Only a handler can change the lists, so the list is looked up again after each call.
+            const std::vector<Instance*>* list = &store_.type_list(slot, matches);
+            if (size_t(slot) >= grids_.size()) {
+                grids_.resize(size_t(slot) + 1);
+                grid_built_.resize(size_t(slot) + 1, false);
+            }
+            CollisionGrid& grid = grids_[size_t(slot)];
+            if (!grid_built_[size_t(slot)]) {
+                grid.build(*list);
+                grid_built_[size_t(slot)] = true;
+                grid_slots_.push_back({slot, matches});
+            }
+            // Those this handler makes are left out: the list only grows at its end.
+            const size_t standing = list->size();
+            grid.candidates(box, 0, standing, others);
+            for (size_t k = 0; k < others.size() && !box.empty(); ++k) {
+                const size_t j = others[k];
+                Instance* o = (*list)[j];
+                const Rect o_box = grid.box(*list, j);
+                if (o == p || !o->active() || !box.overlaps(o_box)) continue;
+                (*handler)(*o);
+                list = &store_.type_list(slot, matches);
+                // Most handlers move neither: the grids are only looked through when one did.
+                if (!(o->bbox() == o_box)) recheck(*o);
+                Rect moved = p->bbox();
+                if (!(moved == box)) recheck(*p);
+                if (!p->active()) break;
+                if (moved == box) continue;
+                box = moved;
+                grid.candidates(box, j + 1, standing, others);
+                k = size_t(-1);  // from the first of the new list on
+            }
+        }
+    }
+}
+
 void Game::phase_timers() {
     size_t n = store_.size();
     for (size_t i = 0; i < n; ++i) {
@@ -337,31 +398,8 @@ void Game::run_frame() {
         p->step_motion();
         p->step_path();
     }
-    // 7. collisions: instances in creation order, their handlers in registration order, others in
-    // creation order
-    n = store_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Instance* p = store_.at(i);
-        if (p->collisions_.empty() || !p->active()) continue;
-        for (size_t h = 0; h < p->collisions_.size() && p->active(); ++h) {
-            const int slot = p->collisions_[h].slot;
-            auto matches = p->collisions_[h].matches;
-            auto handler = p->collisions_[h].handler;  // shared: the handler may register more
-            Rect box = p->bbox();
-            // Those made during this phase are left out: the list only grows at its end. Only a
-            // handler can change the lists, so the list is looked up again after each call.
-            const std::vector<Instance*>* others = &store_.type_list(slot, matches);
-            size_t m = others->size();
-            for (size_t j = 0; j < m && !box.empty(); ++j) {
-                Instance* o = (*others)[j];
-                if (o == p || !o->active() || !box.overlaps(o->bbox())) continue;
-                (*handler)(*o);
-                if (!p->active()) break;
-                others = &store_.type_list(slot, matches);
-                box = p->bbox();
-            }
-        }
-    }
+    // 7. collisions
+    phase_collisions();
     // 8. end step
     n = store_.size();
     for (size_t i = 0; i < n; ++i)

@@ -9,6 +9,7 @@
 
 #include "engine/core/assets.hpp"
 #include "engine/core/backend.hpp"
+#include "engine/core/collision_grid.hpp"
 #include "engine/core/draw.hpp"
 #include "engine/core/frame_drawer.hpp"
 #include "engine/core/instance.hpp"
@@ -164,6 +165,7 @@ class Game {
     void phase_events();
     void phase_timers();
     void phase_input();
+    void phase_collisions();
     void phase_draw(bool present);
     void read_input();
 
@@ -182,6 +184,12 @@ class Game {
     bool ended_ = false;
     long long frame_ = 0;
     InstanceStore store_;
+    // The collision phase's grids by type slot, those built in this phase, and its list of candidates;
+    // kept between frames so that the phase allocates little.
+    std::vector<CollisionGrid> grids_;
+    std::vector<bool> grid_built_;
+    std::vector<std::pair<int, bool (*)(const Instance*)>> grid_slots_;
+    std::vector<size_t> grid_others_;
     Input input_;
     bool held_suppressed_ = false;
     std::vector<Key> keys_suppressed_;
