@@ -2,6 +2,7 @@
 
 #include "battle/battle_common.hpp"
 #include "battle/hero.hpp"
+#include "battle/objShowReward.hpp"
 #include "battle/obj_arrow.hpp"
 #include "core/assets_ids.hpp"
 #include "core/game_state.hpp"
@@ -11,8 +12,9 @@
 namespace kv {
 
 void obj_power::offer_video() {
-    // One offer a battle; its button comes with the rewarded videos.
+    // One offer a battle.
     refillArrows = 1;
+    game().create<objShowReward>(objShowReward::kX, objShowReward::kY);
 }
 
 void obj_power::on_create() {

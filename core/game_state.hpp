@@ -58,6 +58,13 @@ struct GameState {
     double p = 0;        // the bow's power, which the shoot button raises while it is held
     double sizetar_x = 0, sezetar_y = 0;  // the training target's scale, smaller with each hit
 
+    // Rewarded videos
+    int refill_arrow = 0;   // 1 once a reward came in: the arrow offer refills
+    int refill_pitch = 0;   // 1 once a reward came in: the pitch offer refills
+    int reward_loaded = 0;  // 1 while the service reports a rewarded video loaded
+    int ad_loaded = 0;      // 1 while the service reports an ad loaded
+    int video_loaded = 0;   // 1 while the service reports a video loaded
+
     // Sound
     double sound = 0.2;  // gain of sound effects; 0 is off
     double music = 0.1;  // gain of music; 0 is off

@@ -8,11 +8,13 @@
 #include "core/game_state.hpp"
 #include "core/main_page_parts.hpp"
 #include "core/obj_Starting_Game.hpp"
+#include "core/rm_help.hpp"
 #include "engine/core/game.hpp"
 #include "map/map_dialogs.hpp"
 #include "rivals/rivals_dialogs.hpp"
 #include "rivals/rivals_rooms.hpp"
 #include "village/main_page_parts.hpp"
+#include "village/rm_tasks.hpp"
 #include "village/rm_village.hpp"
 #include "village/story_texts.hpp"
 #include "village/village_dialogs.hpp"
@@ -28,6 +30,8 @@ void add_game_rooms(eng::Game& g) {
     g.add_room(std::move(rm_0));
     add_village_room(g);
     add_rivals_rooms(g);
+    add_tasks_room(g);
+    add_help_room(g);
 }
 
 void register_game_parts() {

@@ -17,6 +17,12 @@ bool on_tasks_screen() {
     return g.room() >= 0 && g.room_def(g.room()).name == "rm_tasks";
 }
 
+// A paid task's upload holds the lock on the tasks screen; leaving then would let the main page's
+// download bring the old gold back.
+bool upload_pending() {
+    return on_tasks_screen() && gs().question_exist != 0;
+}
+
 }  // namespace
 
 void objBackFromHighScore::on_create() {
@@ -33,6 +39,7 @@ void objBackFromHighScore::on_press() {
 }
 
 void objBackFromHighScore::on_release() {
+    if (upload_pending()) return;
     ad_hide_banner();
     const GameState& s = gs();
     if (s.hero_health <= 0 || s.population <= 0) {
@@ -44,7 +51,7 @@ void objBackFromHighScore::on_release() {
 }
 
 void objBackFromHighScore::on_key_press(eng::Key k) {
-    if (k == eng::Key::Escape || k == eng::Key::Backspace) leave_for_main_page();
+    if ((k == eng::Key::Escape || k == eng::Key::Backspace) && !upload_pending()) leave_for_main_page();
 }
 
 void objBackFromHighScore::on_draw() {

@@ -1,5 +1,6 @@
 // The back button of the rankings screen (and of the tasks screen): back to the main page, or a fresh
-// game when the hero or the village did not survive. It answers whatever the dialog lock says.
+// game when the hero or the village did not survive. It answers whatever the dialog lock says, except
+// on the tasks screen while a paid task's upload is pending.
 #pragma once
 
 #include "engine/core/instance.hpp"

@@ -14,13 +14,13 @@
 #include "village/obj_mission.hpp"
 #include "village/obj_stars.hpp"
 #include "village/obj_training.hpp"
+#include "village/rm_tasks.hpp"
 #include "village/story_texts.hpp"
 
 namespace kv {
 
 namespace {
 
-constexpr const char* kTasksRoom = "rm_tasks";
 constexpr const char* kMainRoom = "rm_0";
 constexpr int kMostHouses = 24;
 

@@ -228,6 +228,7 @@ void Game::read_input() {
 }
 
 void Game::phase_input() {
+    if (services_.platform && services_.platform->take_input(input_.raw)) return;
     size_t n = store_.size();
     const RawInput& r = input_.raw;
     // Each loop re-reads the input, so an io_clear inside a handler stops the rest of this frame's events.

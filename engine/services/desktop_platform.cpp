@@ -3,6 +3,7 @@
 #include <cmath>
 #include <random>
 
+#include "engine/core/backend.hpp"
 #include "engine/core/draw.hpp"
 #include "engine/core/game.hpp"
 
@@ -106,6 +107,27 @@ void DesktopPlatform::step() {
     }
 }
 
+void DesktopPlatform::close_video() {
+    if (video_left_ == 0) return;
+    video_left_ = 0;
+    emit_ad(pe::reward_hidden, true);
+}
+
+bool DesktopPlatform::take_input(const RawInput& input) {
+    if (video_left_ == 0) return false;
+    for (Key k : input.keys_pressed)
+        if (k == Key::Escape || k == Key::Backspace) close_video();
+    Game* g = Game::current();
+    if (g && input.left_pressed) {
+        double right = g->gui_width() - kCloseMargin, top = kCloseMargin;
+        if (input.mouse_x >= right - kCloseSize && input.mouse_x <= right && input.mouse_y >= top &&
+            input.mouse_y <= top + kCloseSize)
+            close_video();
+    }
+    // The video covers the game: nothing under it is pressed meanwhile.
+    return true;
+}
+
 void DesktopPlatform::draw() {
     Game* g = Game::current();
     if (!g || (!banner_ && video_left_ == 0 && toasts_.empty())) return;
@@ -148,6 +170,11 @@ void DesktopPlatform::draw() {
         draw_text(w / 2, h / 2 - 30, "Rewarded video");
         draw_text(w / 2, h / 2, "Your reward in " + std::to_string(seconds));
         draw_healthbar(w * 0.25, h / 2 + 24, w * 0.75, h / 2 + 34, done * 100, c_dkgray, c_yellow, c_yellow);
+        double right = w - kCloseMargin, top = kCloseMargin;
+        draw_set_colour(c_dkgray);
+        draw_rectangle(right - kCloseSize, top, right, top + kCloseSize, false);
+        draw_set_colour(c_white);
+        draw_text(right - kCloseSize / 2, top + kCloseSize / 2, "X");
     }
 
     draw_set_colour(colour);

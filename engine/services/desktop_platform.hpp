@@ -19,6 +19,8 @@ class DesktopPlatform : public Platform {
     static constexpr int kNotificationCheckFrames = 30;
     static constexpr double kBannerHeight = 50;
     static constexpr const char* kPushIdFile = "push_id";
+    // The video's close box at the top right of the screen.
+    static constexpr double kCloseSize = 40, kCloseMargin = 8;
 
     // Any of these may be null: no dialogs means purchases are cancelled (nobody could confirm them),
     // no files means the push id is not kept, no notifications means none are shown.
@@ -27,7 +29,8 @@ class DesktopPlatform : public Platform {
 
     // Answers with a "register" event carrying an id made once per home folder.
     void push_register() override;
-    // Loading is instant here; the video is a countdown on the screen layer, then the reward.
+    // Loading is instant here; the video is a countdown on the screen layer, then the reward. Closed
+    // before the countdown runs out (its close box, Escape or Back) it gives none.
     void ad_load_rewarded() override;
     bool ad_rewarded_ready() override { return reward_loaded_ && video_left_ == 0; }
     void ad_show_rewarded() override;
@@ -40,7 +43,10 @@ class DesktopPlatform : public Platform {
     void store_consume(const std::string& product) override;
     std::vector<PlatformEvent> poll() override;
     void step() override;
+    bool take_input(const RawInput& input) override;
     void draw() override;
+    // Ends a playing video without its reward.
+    void close_video();
 
     // The name shown in the purchase question; the product id when none is set.
     void set_product_title(const std::string& product, const std::string& title) { titles_[product] = title; }

@@ -13,6 +13,8 @@
 
 namespace eng {
 
+struct RawInput;
+
 // One request as it left the game; the key itself is never part of it, only whether it went along.
 struct HttpRequest {
     int handle = 0;
@@ -198,6 +200,9 @@ class Platform {
     virtual void store_consume(const std::string& product) = 0;
     virtual std::vector<PlatformEvent> poll() = 0;
     virtual void step() {}  // advances in-game layers (the video countdown) once a frame
+    // An in-game layer that covers the screen (a playing video) takes the frame's input, pointer in
+    // screen coordinates; true keeps it from the game.
+    virtual bool take_input(const RawInput& /*input*/) { return false; }
     virtual void draw() {}  // draws in-game layers; the game calls it in its screen-layer pass
 };
 
