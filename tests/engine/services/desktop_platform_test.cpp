@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "engine/core/backend.hpp"
 #include "engine/core/game.hpp"
 #include "engine/headless/test_world.hpp"
 #include "engine/services/clock.hpp"
@@ -64,6 +67,55 @@ TEST_F(DesktopPlatformTest, RewardedVideoCountsDownThenRewards) {
     EXPECT_FALSE(p.video_playing());
     for (int i = 0; i < 300; ++i) p.step();
     EXPECT_TRUE(p.poll().empty());  // exactly one reward per video
+}
+
+TEST_F(DesktopPlatformTest, AVideoClosedBeforeItsEndGivesNoReward) {
+    eng::Services s;
+    s.platform = &p;
+    eng::TestWorld world(s, eng::Assets{});
+    eng::RoomDef room;
+    room.name = "rm_test";
+    world.game().add_room(room);
+    world.start();
+    struct Case {
+        const char* how;
+        std::function<void(eng::RawInput&)> input;
+    };
+    double close_x = 640 - DesktopPlatform::kCloseMargin - DesktopPlatform::kCloseSize / 2;
+    double close_y = DesktopPlatform::kCloseMargin + DesktopPlatform::kCloseSize / 2;
+    const Case cases[] = {
+        {"escape", [](eng::RawInput& r) { r.keys_pressed = {eng::Key::Escape}; }},
+        {"back", [](eng::RawInput& r) { r.keys_pressed = {eng::Key::Backspace}; }},
+        {"close box",
+         [&](eng::RawInput& r) {
+             r.mouse_x = close_x;
+             r.mouse_y = close_y;
+             r.left_pressed = r.left_down = true;
+         }},
+    };
+    for (const Case& c : cases) {
+        p.ad_load_rewarded();
+        p.ad_show_rewarded();
+        p.poll();
+        world.run_frames(1);
+        EXPECT_TRUE(world.shows_text("X")) << c.how;
+        p.step();
+        // A press elsewhere is kept from the game but does not close the video.
+        eng::RawInput elsewhere;
+        elsewhere.mouse_x = 320;
+        elsewhere.mouse_y = 240;
+        elsewhere.left_pressed = true;
+        EXPECT_TRUE(p.take_input(elsewhere)) << c.how;
+        EXPECT_TRUE(p.video_playing()) << c.how;
+        eng::RawInput r;
+        c.input(r);
+        EXPECT_TRUE(p.take_input(r)) << c.how;
+        EXPECT_FALSE(p.video_playing()) << c.how;
+        for (int i = 0; i < DesktopPlatform::kVideoFrames; ++i) p.step();
+        EXPECT_EQ(kinds(p.poll()), std::vector<std::string>{pe::reward_hidden}) << c.how;
+    }
+    // With no video the game has its input.
+    EXPECT_FALSE(p.take_input(eng::RawInput{}));
 }
 
 TEST_F(DesktopPlatformTest, PurchaseAsksFirstAndConsumes) {
