@@ -7,6 +7,7 @@
 #include "core/obj_send_and_save.hpp"
 #include "core/settings.hpp"
 #include "core/sounds.hpp"
+#include "engine/core/draw.hpp"
 #include "engine/core/game.hpp"
 #include "village/obj_stars.hpp"
 #include "village/obj_text_box.hpp"
@@ -42,6 +43,8 @@ void obj_mission::on_create() {
     x = 0.74 * g.room_width();
     y = 0.47 * g.room_height();
     sprite_index = spr("spr_mission");
+    // Behind the panel, which writes the task's text over it.
+    depth = kDepth;
     image_speed = 0;
     image_xscale = image_yscale = kScale;
     g.create<obj_txt>(obj_txt::kX, obj_txt::kY);
@@ -82,8 +85,11 @@ void obj_mission::on_key_press(eng::Key k) {
 
 void obj_mission::on_draw() {
     draw_self();
+    // Beside the task list's rows, which follow its title and an empty line in the panel's font.
+    eng::draw_set_font(font(kGameFont));
+    double row = eng::string_height("M") * kListScale;
     int tick = spr("spr_juste");
-    for (int i = 0; i <= gs().task - 2; ++i) eng::draw_sprite(tick, 0, kTickX, kTickY + kTickRow * i);
+    for (int i = 0; i <= gs().task - 2; ++i) eng::draw_sprite(tick, 0, kTickX, kListTop + row * (i + 2));
 }
 
 }  // namespace kv

@@ -14,7 +14,10 @@ class obj_mission : public eng::Instance {
     static constexpr int kFirstCheckFrames = 45, kCheckFrames = 60, kAnswerFrames = 5;
     static constexpr double kScale = 1.1;
     static constexpr double kBoxDx = 30, kBoxDy = 110;
-    static constexpr double kTickX = 11, kTickY = 55, kTickRow = 22;
+    static constexpr double kTickX = 4;
+    // Where the panel draws the task list and at what scale.
+    static constexpr double kListTop = 5, kListScale = 0.9;
+    static constexpr int kDepth = 20;
     static constexpr std::size_t kAnswerLength = 7;
 
     std::string answer;   // the last typed answer, kept until the next one

@@ -8,7 +8,7 @@ namespace kv {
 inline constexpr const char* kTasksRoom = "rm_tasks";
 
 struct TasksPlaces {
-    static constexpr double kBackX = 605, kBackY = 30;
+    static constexpr double kBackX = 605, kBackY = 110;
 };
 
 void add_tasks_room(eng::Game& g);
