@@ -142,11 +142,13 @@ std::vector<Endpoint> make_table() {
          R::CodeWord,
          NOK,
          "attacking_pid"},
+        // A list reader takes any other text for a list: "NOK" would hide the story text and clear an
+        // armed defence, so refusals here look like "nothing to show".
         {Ep::checkAttacks,
          "Battle/checkAttacks.php",
          {{"pid"}, {"noExecute", "1+"}, {"hash"}},
          R::TildePipeList,
-         NOK,
+         "",
          "pid"},
         {Ep::executeBattle,
          "Battle/executeBattle.php",

@@ -54,6 +54,9 @@ struct ServerConfig {
     std::filesystem::path geoip6_file = "/usr/share/GeoIP/GeoIPv6.dat";
     // Log-in mails to one address: the gap above, and at most this many a day.
     int login_mails_per_day = 5;
+    // How often the server settles due marches and sends the castles out on its own; 0: only when
+    // a request asks.
+    int sweep_seconds = 10;
 
     std::string effective_public_url(int bound_port) const;
     std::filesystem::path effective_help_pages() const;

@@ -13,6 +13,8 @@
 #include "server/http/identity.hpp"
 #include "server/http/rate_limiter.hpp"
 #include "server/http/request_context.hpp"
+#include "server/http/sweeper.hpp"
+#include "server/http/world_setup.hpp"
 #include "server/rules/help_pages.hpp"
 #include "server/rules/validate.hpp"
 #include "server/rules/version_policy.hpp"
@@ -83,6 +85,7 @@ struct GameServer::Impl {
     std::unordered_map<std::string, std::string> static_pages;
     HttpFront http;
     std::unique_ptr<ServerParts> parts;
+    std::unique_ptr<Sweeper> sweeper;
     std::thread thread;
     std::atomic<bool> served{false};
     int port = -1;
@@ -106,6 +109,10 @@ struct GameServer::Impl {
         add_alliance_handlers(handlers);
         add_board_handlers(handlers);
         add_war_handlers(handlers);
+        add_map_handlers(handlers);
+        add_march_handlers(handlers);
+        add_report_handlers(handlers);
+        ensure_world(*storage, clock->now_ms());
     }
 
     static HttpFrontSettings front_settings(const ServerConfig& cfg) {
@@ -172,8 +179,9 @@ struct GameServer::Impl {
     }
 
     Reply dispatch(const proto::Endpoint& ep, const HttpRequest& req) {
-        RequestContext ctx{*parts,         ep, {}, caller_key(req.header("Authorization")), clock->now_ms(),
-                           req.remote_addr};
+        RequestContext ctx{*parts,          ep, {}, caller_key(req.header("Authorization")), clock->now_ms(),
+                           req.remote_addr, {}};
+        ctx.ledger_mark = whole_in(req.header("X-Korvandel-Ledger"), 0, INT64_MAX);
         if (ctx.key.state == CallerKey::State::Invalid) return ctx.refuse();
         bool allowed = ctx.keyed() ? key_limiter.allow("k" + ctx.key.hash, ctx.now_ms)
                                    : address_limiter.allow("a" + req.remote_addr, ctx.now_ms);
@@ -201,6 +209,8 @@ bool GameServer::bind() {
     s.port = s.http.port();
     s.parts = std::make_unique<ServerParts>(ServerParts{s.cfg, *s.clock, *s.storage, *s.mailer, s.pages,
                                                         s.versions, s.cfg.effective_public_url(s.port)});
+    if (s.cfg.sweep_seconds > 0)
+        s.sweeper = std::make_unique<Sweeper>(*s.storage, *s.clock, s.cfg.sweep_seconds);
     return true;
 }
 
@@ -223,6 +233,7 @@ bool GameServer::start() {
 
 void GameServer::stop() {
     if (!impl_) return;
+    impl_->sweeper.reset();
     impl_->http.stop();
     if (impl_->thread.joinable()) impl_->thread.join();
 }

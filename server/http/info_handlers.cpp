@@ -1,4 +1,5 @@
 // Start-up lookups, help pages, suggestions, usage pings, the score and push registration.
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "protocol/base64.hpp"
@@ -13,6 +14,7 @@ namespace {
 using proto::Ep;
 
 constexpr std::size_t kMaxQuestion = 200;
+constexpr std::int64_t kMinScore = -1'000'000'000;
 const char* const kPingFlags[] = {"pranking", "aftervid", "befvid",  "map",
                                   "inbox",    "info",     "battles", "gotov"};
 
@@ -74,7 +76,8 @@ Reply usage_ping(RequestContext& ctx) {
 Reply add_score(RequestContext& ctx) {
     // The name comes as Base64 beside its plain form; both must agree and be a warrior name.
     auto name = proto::base64_decode(ctx.get("name"));
-    auto score = whole_in(ctx.get("score"), 0, kMaxGold);
+    // Points go below 0 (escaped spearmen, recalls); the rankings show those as 0.
+    auto score = whole_in(ctx.get("score"), kMinScore, kMaxGold);
     const std::string& pid = ctx.get("playerid");
     if (!name || name->empty() || !valid_warrior_name(*name) || *name != ctx.get("realname") || !score)
         return ctx.refuse();
@@ -82,7 +85,10 @@ Reply add_score(RequestContext& ctx) {
         auto p = act_as(ctx, tx, pid);
         if (!p) return false;
         p->name = *name;
-        p->score = *score;
+        // Points the server gave or took since the last download come on top, as with villages.
+        Adjustment pending = tx.pending(pid, 0);
+        if (ctx.ledger_mark) pending += tx.folded_after(pid, 0, *ctx.ledger_mark);
+        p->score = std::clamp(*score + pending.score, kMinScore, kMaxGold);
         tx.put_player(*p);
         return true;
     });

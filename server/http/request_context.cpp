@@ -2,6 +2,7 @@
 
 #include "server/rules/validate.hpp"
 #include "server/rules/village_settle.hpp"
+#include "server/rules/world_rules.hpp"
 
 namespace kvs {
 
@@ -18,9 +19,25 @@ std::optional<PlayerRecord> existing_player_of(RequestContext& ctx, StorageTx& t
     return p;
 }
 
+namespace {
+
+// Seen is kept to the hour: enough for abandonment and castle targets, and no write per request.
+constexpr std::int64_t kSeenStepMs = 3'600'000;
+
+void note_player(RequestContext& ctx, StorageTx& tx, PlayerRecord& p) {
+    if (tx.rivals().current_pid_of_key(ctx.key.hash) != p.id)
+        tx.rivals().set_current_pid_of_key(ctx.key.hash, p.id);
+    if (ctx.now_ms - p.last_seen_ms >= kSeenStepMs) {
+        p.last_seen_ms = ctx.now_ms;
+        tx.put_player(p);
+    }
+}
+
+}  // namespace
+
 std::optional<PlayerRecord> acting_player(RequestContext& ctx, StorageTx& tx, std::string_view pid) {
     auto p = existing_player_of(ctx, tx, pid);
-    if (p) tx.rivals().set_current_pid_of_key(ctx.key.hash, pid);
+    if (p) note_player(ctx, tx, *p);
     return p;
 }
 
@@ -36,19 +53,21 @@ std::optional<PlayerRecord> act_as(RequestContext& ctx, StorageTx& tx, std::stri
     if (!ctx.keyed() || !valid_player_id(pid)) return std::nullopt;
     if (auto p = tx.player(pid)) {
         if (!tx.key_owns(ctx.key.hash, pid)) return std::nullopt;
-        tx.rivals().set_current_pid_of_key(ctx.key.hash, pid);
+        note_player(ctx, tx, *p);
         return p;
     }
+    // The map and the battle list name the server's own objects with these ids.
+    if (is_server_made_id(pid)) return std::nullopt;
     const ServerConfig& cfg = ctx.server.cfg;
     if (tx.players_of_key(ctx.key.hash) >= cfg.max_players_per_key) return std::nullopt;
     // Fresh keys cost nothing, so one address may not claim ids in bulk either.
-    if (tx.new_players_from(ctx.peer, ctx.now_ms - kNewPlayerWindowMs + 1) >=
-        cfg.max_new_players_per_address)
+    if (tx.new_players_from(ctx.peer, ctx.now_ms - kNewPlayerWindowMs + 1) >= cfg.max_new_players_per_address)
         return std::nullopt;
     tx.note_new_player(ctx.peer, ctx.now_ms);
     PlayerRecord p;
     p.id = std::string(pid);
     p.created_ms = ctx.now_ms;
+    p.last_seen_ms = ctx.now_ms;
     tx.put_player(p);
     tx.put_village(default_village(p.id, 1, ctx.now_ms));
     tx.bind_key(ctx.key.hash, pid, ctx.now_ms);

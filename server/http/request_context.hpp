@@ -46,6 +46,8 @@ struct RequestContext {
     CallerKey key;
     std::int64_t now_ms = 0;
     std::string peer;  // the caller's address as the socket sees it
+    // The ledger number of the client's latest download (header X-Korvandel-Ledger), when sent.
+    std::optional<std::int64_t> ledger_mark;
 
     // The value of a body key; "" when the body lacks it.
     const std::string& get(const std::string& k) const;
@@ -63,10 +65,11 @@ using HandlerTable = std::unordered_map<proto::Ep, Handler>;
 std::optional<PlayerRecord> act_as(RequestContext& ctx, StorageTx& tx, std::string_view pid);
 // The same without creating anyone, for read-only transactions: nullopt also for an unknown pid.
 std::optional<PlayerRecord> existing_player_of(RequestContext& ctx, StorageTx& tx, std::string_view pid);
-// existing_player_of inside a write transaction, noting pid as the key's current player.
+// Inside a write transaction: the existing player pid when the caller may act as it, noted as the
+// key's current player and as seen now.
 std::optional<PlayerRecord> acting_player(RequestContext& ctx, StorageTx& tx, std::string_view pid);
-// The player a body that names none acts as: the one the key's latest accepted request named, else
-// the key's newest binding; nullopt when the key has none.
+// For the requests that name no player: the key's current player (the one its latest accepted
+// request named, else its newest binding).
 std::optional<PlayerRecord> key_player(RequestContext& ctx, StorageTx& tx);
 
 // The window of max_new_players_per_address.
@@ -92,6 +95,9 @@ void add_ranking_handlers(HandlerTable& t);
 void add_alliance_handlers(HandlerTable& t);
 void add_board_handlers(HandlerTable& t);
 void add_war_handlers(HandlerTable& t);
+void add_map_handlers(HandlerTable& t);
+void add_march_handlers(HandlerTable& t);
+void add_report_handlers(HandlerTable& t);
 
 // Where a mailed log-in link points (a GET with ?token=...); not a game endpoint.
 inline constexpr std::string_view kConfirmLoginPath = "/Korvandel/Player/confirmLogin.php";

@@ -1,6 +1,7 @@
 // Village uploads and downloads, and the daily chest.
 #include <nlohmann/json.hpp>
 
+#include "server/http/march_settlement.hpp"
 #include "server/http/request_context.hpp"
 #include "server/rules/daily_reward.hpp"
 #include "server/rules/gold_mine.hpp"
@@ -43,6 +44,8 @@ Reply send_village_info(RequestContext& ctx) {
         Adjustment counted = settle_village(*v, ctx.now_ms);
         tx.add_pending(u->pid, vn, counted);
         Adjustment pending = tx.pending(u->pid, vn);
+        // Built before the client applied its latest download: what that download folded is missing.
+        if (ctx.ledger_mark) pending += tx.folded_after(u->pid, vn, *ctx.ledger_mark);
         const PlayerRecord before = *p;
         apply_village_upload(*u, pending, *v, *p, ctx.now_ms);
         tx.put_village(*v);
@@ -54,7 +57,7 @@ Reply send_village_info(RequestContext& ctx) {
 }
 
 std::string download_json(const PlayerRecord& p, const VillageRecord& v, int villages, std::int64_t dr,
-                          std::int64_t upkeep) {
+                          std::int64_t upkeep, std::int64_t ledger) {
     nlohmann::ordered_json j;
     j["resp"] = "OK";
     j["name"] = p.name;
@@ -77,6 +80,8 @@ std::string download_json(const PlayerRecord& p, const VillageRecord& v, int vil
     j["level"] = v.level;
     j["dr"] = dr;
     j["upkeep"] = upkeep;
+    // The client sends it back with its uploads (header X-Korvandel-Ledger).
+    j["lg"] = ledger;
     return compact_json(j);
 }
 
@@ -89,15 +94,22 @@ struct Download {
     bool unchanged = false;
 };
 
+// Seen is kept to the hour, so most downloads stay reads.
+constexpr std::int64_t kSeenStepMs = 3'600'000;
+
 Download prepare_download(const PlayerRecord& p, const VillageRecord& v, const Adjustment& pending,
-                          bool collect, std::int64_t now_ms) {
+                          const Adjustment& pending_score, bool collect, std::int64_t now_ms) {
     Download d{p, v, pending};
     d.seen += settle_village(d.village, now_ms);
     // -1 asks for the mine; a repeat finds it empty.
     if (collect) collect_gold_mine(d.village, now_ms);
     note_day_played(d.player, now_ms);
     d.dr = daily_multiplier(d.player, d.village.level, now_ms);
-    d.unchanged = pending.empty() && d.player == p && d.village == v;
+    if (now_ms - d.player.last_seen_ms >= kSeenStepMs) d.player.last_seen_ms = now_ms;
+    d.player.dl_score = d.player.score;
+    d.village.dl_gold = d.village.gold;
+    d.village.dl_popsp = d.village.pop + d.village.sp;
+    d.unchanged = pending.empty() && pending_score.empty() && d.player == p && d.village == v;
     return d;
 }
 
@@ -108,6 +120,8 @@ Reply get_player_village(RequestContext& ctx) {
     if (!pvn || !collect) return ctx.refuse();
     const int vn = static_cast<int>(*pvn);
     std::string body;
+    // Battles that are due change what the village holds.
+    settle_due(ctx.server.storage, ctx.now_ms, false);
     // Most downloads find nothing new to count: answer those from a snapshot without the write lock.
     bool answered = false;
     ctx.server.storage.read([&](StorageTx& tx) {
@@ -115,10 +129,13 @@ Reply get_player_village(RequestContext& ctx) {
         if (!p) return;
         auto v = tx.village(pid, vn);
         if (!v) return;
-        Download d = prepare_download(*p, *v, tx.pending(pid, vn), *collect == -1, ctx.now_ms);
+        if (tx.rivals().current_pid_of_key(ctx.key.hash) != pid) return;
+        Download d =
+            prepare_download(*p, *v, tx.pending(pid, vn), tx.pending(pid, 0), *collect == -1, ctx.now_ms);
         // The downloaded village becomes the one donations and withdrawals go to.
         if (!d.unchanged || tx.rivals().current_village(pid) != vn) return;
-        body = download_json(d.player, d.village, tx.villages_on_map(pid), d.dr, d.seen.upkeep);
+        body = download_json(d.player, d.village, tx.villages_on_map(pid), d.dr, d.seen.upkeep,
+                             tx.ledger_mark());
         answered = true;
     });
     if (answered) return Reply{body};
@@ -133,12 +150,15 @@ Reply get_player_village(RequestContext& ctx) {
         auto v = tx.village(pid, vn);
         if (!v) return false;
         Adjustment pending = tx.pending(pid, vn);
-        Download d = prepare_download(*p, *v, pending, *collect == -1, ctx.now_ms);
+        Adjustment pending_score = tx.pending(pid, 0);
+        Download d = prepare_download(*p, *v, pending, pending_score, *collect == -1, ctx.now_ms);
         if (!(d.village == *v)) tx.put_village(d.village);
         if (!(d.player == *p)) tx.put_player(d.player);
-        if (!pending.empty()) tx.clear_pending(pid, vn);
+        if (!pending.empty()) tx.clear_pending(pid, vn, ctx.now_ms);
+        if (!pending_score.empty()) tx.clear_pending(pid, 0, ctx.now_ms);
         tx.rivals().set_current_village(pid, vn);
-        body = download_json(d.player, d.village, tx.villages_on_map(pid), d.dr, d.seen.upkeep);
+        body = download_json(d.player, d.village, tx.villages_on_map(pid), d.dr, d.seen.upkeep,
+                             tx.ledger_mark());
         return true;
     });
     if (taken) return taken_reply();

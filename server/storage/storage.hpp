@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "server/storage/rivals_storage.hpp"
+#include "server/storage/world_records.hpp"
 
 namespace kvs {
 
@@ -33,6 +34,10 @@ struct PlayerRecord {
     std::int64_t last_play_day = -1;
     std::int64_t chest_day = -1;
     std::int64_t created_ms = 0;
+    std::int64_t last_seen_ms = 0;
+    std::int64_t protection_dropped = 0;  // set by the player's own first attack
+    std::int64_t last_castle_hit_ms = 0;
+    std::int64_t dl_score = 0;  // the score the last download sent
     bool operator==(const PlayerRecord&) const = default;
 };
 
@@ -61,18 +66,24 @@ struct VillageRecord {
     std::string vers;
     std::string ip;
     std::int64_t updated_ms = 0;
+    // What the last download sent, and when the village was colonised (0 for the main village).
+    std::int64_t dl_gold = 0;
+    std::int64_t dl_popsp = 0;
+    std::int64_t colonised_ms = 0;
     bool operator==(const VillageRecord&) const = default;
 };
 
-// Server-made changes to a village that its owner's client has not downloaded yet.
+// Server-made changes to a village that its owner's client has not downloaded yet. The score is
+// the player's, kept under village number 0.
 struct Adjustment {
     std::int64_t gold = 0;
     std::int64_t pop = 0;
     std::int64_t sp = 0;
     std::int64_t upkeep = 0;  // gold taken as upkeep, reported with the next download
-    bool empty() const { return gold == 0 && pop == 0 && sp == 0 && upkeep == 0; }
+    std::int64_t score = 0;
+    bool empty() const { return gold == 0 && pop == 0 && sp == 0 && upkeep == 0 && score == 0; }
     Adjustment& operator+=(const Adjustment& o) {
-        gold += o.gold, pop += o.pop, sp += o.sp, upkeep += o.upkeep;
+        gold += o.gold, pop += o.pop, sp += o.sp, upkeep += o.upkeep, score += o.score;
         return *this;
     }
 };
@@ -123,9 +134,64 @@ class StorageTx {
     virtual void put_village(const VillageRecord& v) = 0;  // insert or update
     virtual int villages_on_map(std::string_view player_id) = 0;
 
+    // Pending adjustments: the sums, and each addition as a numbered entry of the ledger.
     virtual Adjustment pending(std::string_view player_id, int vn) = 0;
     virtual void add_pending(std::string_view player_id, int vn, const Adjustment& a) = 0;
-    virtual void clear_pending(std::string_view player_id, int vn) = 0;
+    // A download folded them: the sums go, the entries are marked folded (kept a day for late uploads).
+    virtual void clear_pending(std::string_view player_id, int vn, std::int64_t now_ms) = 0;
+    // The newest ledger entry's number (0 when none): every entry up to it that belongs to a village
+    // just downloaded has been folded.
+    virtual std::int64_t ledger_mark() = 0;
+    // The sum of the entries of (player, vn) numbered above `mark` that a download already folded.
+    virtual Adjustment folded_after(std::string_view player_id, int vn, std::int64_t mark) = 0;
+
+    virtual std::vector<VillageRecord> villages_of(std::string_view player_id) = 0;
+    virtual bool name_taken(std::string_view name) = 0;
+
+    // The world: slots, skeleton houses, castles, rally points.
+    virtual std::vector<SlotRecord> slots() = 0;
+    virtual std::optional<SlotRecord> slot(int vid) = 0;
+    virtual void put_slot(const SlotRecord& s) = 0;
+    // Every slot of a region in vid order with what the map shows of its owner.
+    virtual std::vector<MapSlotView> region_map(int region) = 0;
+    virtual std::optional<MapSlotView> slot_view(int vid) = 0;
+    virtual std::optional<HouseRecord> house(int vid) = 0;
+    virtual void put_house(const HouseRecord& h) = 0;
+    virtual std::optional<CastleRecord> castle(int n) = 0;
+    virtual void put_castle(const CastleRecord& c) = 0;
+    virtual std::optional<RallyPointRecord> rally_point(int n) = 0;
+    virtual std::vector<RallyPointRecord> rally_points() = 0;
+    virtual void put_rally_point(const RallyPointRecord& r) = 0;
+
+    // Marches. insert_march returns the new id.
+    virtual std::int64_t insert_march(const MarchRecord& m) = 0;
+    virtual std::optional<MarchRecord> march(std::int64_t id) = 0;
+    virtual void put_march(const MarchRecord& m) = 0;
+    // The one guard of every settlement: moves a marching march to `state` once; false when it had
+    // already left marching.
+    virtual bool claim_march(std::int64_t id, std::string_view state, std::string_view settled_by,
+                             std::int64_t now_ms) = 0;
+    virtual std::vector<MarchRecord> marching_of_owner(std::string_view owner_pid) = 0;
+    // attack and castle marches aimed at the player's villages.
+    virtual std::vector<MarchRecord> marching_at(std::string_view player_id) = 0;
+    virtual std::vector<MarchRecord> marching(int limit) = 0;  // soonest first
+    // Every marching march aimed at a target id (a pid, SKH<R>, rp<n>), soonest first.
+    virtual std::vector<MarchRecord> marching_to(std::string_view target) = 0;
+    virtual std::vector<MarchRecord> marching_of_castle(int n) = 0;
+    virtual std::vector<std::int64_t> due_marches(std::int64_t now_ms) = 0;
+    virtual bool any_due(std::int64_t now_ms) = 0;
+    virtual int marches_sent_since(std::string_view owner_pid, std::int64_t since_ms) = 0;
+
+    // Battles and their reports.
+    virtual void put_battle(const BattleRecord& b) = 0;
+    virtual std::optional<BattleRecord> battle(std::int64_t id) = 0;
+    virtual std::vector<BattleRecord> battles_page(int offset, int count) = 0;  // newest first
+    virtual void prune_battles(int keep) = 0;
+    virtual void put_report(const ReportRecord& r) = 0;
+    virtual std::optional<ReportRecord> report(std::string_view pid, std::int64_t battle_id) = 0;
+    virtual std::optional<ReportRecord> oldest_unseen_report(std::string_view pid) = 0;
+    virtual std::vector<ReportRecord> reports_of_battle(std::int64_t battle_id) = 0;
+    virtual void prune_reports(std::int64_t before_ms) = 0;
 
     virtual std::optional<LoginLink> login_link(std::string_view token_hash) = 0;
     // The newest link mailed for this player and key; nullopt when none.

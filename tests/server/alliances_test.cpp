@@ -204,7 +204,8 @@ TEST_F(Alliances, MyAllianceWithRallyPointsAndTheHourlyTick) {
     // Two points held (one since half an hour from now), one of another alliance.
     const auto now = std::to_string(clock->now_ms());
     const auto later = std::to_string(clock->now_ms() + 1'800'000);
-    sql("INSERT INTO rally_points (n, alliance_id, owner_pid, owner_name, troops, level, income_ms, "
+    sql("INSERT OR REPLACE INTO rally_points (n, alliance_id, owner_pid, owner_name, troops, level, "
+        "income_ms, "
         "gold_generated, "
         "x, y) VALUES (3, 1, '" +
         a.pid + "', 'Ragnar', 200, 3, " + now + ", 0, 3100, 800), (7, 1, '" + b.pid + "', 'Bjorn', 101, 2, " +
@@ -262,7 +263,7 @@ TEST_F(Alliances, DonationsGoToTheVillageLastDownloaded) {
     ASSERT_EQ(join(a, 1).body, kOk);
     sql("INSERT INTO villages SELECT player_id, 2, 50000, pop, sp, wall, tower, 0, house, pitch, goldmine, "
         "mine_ms, "
-        "pop_ms, upkeep_ms, 0, 0, 0, vers, ip, updated_ms FROM villages WHERE player_id = '" +
+        "pop_ms, upkeep_ms, 0, 0, 0, vers, ip, updated_ms, 0, 0, 0 FROM villages WHERE player_id = '" +
         a.pid + "'");
     EXPECT_EQ(donate(a, 4000).body, "0");  // village 1 holds 3000
     ASSERT_EQ(json(download(a, 2), "gold"), "50000");

@@ -59,7 +59,7 @@ TEST_F(Replies, FirstDownloadOfANewGuest) {
         r.body,
         R"({"resp":"OK","name":"","arrows":200,"shield":60,"bow":1,"pop":100,"score":0,"gold":2000,"sp":10,)"
         R"("goldmine":0,"towerlevel":1,"wall":0,"pitch":0,"house":2,"x":0,"y":0,"villages":0,"allianceId":-1,)"
-        R"("level":-1,"dr":0,"upkeep":0})");
+        R"("level":-1,"dr":0,"upkeep":0,"lg":0})");
 }
 
 TEST_F(Replies, AcknowledgementsAndReports) {

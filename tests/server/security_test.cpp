@@ -160,7 +160,7 @@ TEST_F(Security, ScoresAndTextsAreChecked) {
             .body;
     };
     EXPECT_EQ(score("UmFnbmFy", "Ragnar", "75"), R"({"resp":"OK"})");
-    EXPECT_EQ(score("UmFnbmFy", "Ragnar", "-1"), kNok);
+    EXPECT_EQ(score("UmFnbmFy", "Ragnar", "-1000000001"), kNok);
     EXPECT_EQ(score("UmFnbmFy", "Bjorn", "10"), kNok);    // the two forms disagree
     EXPECT_EQ(score("UmFnbmFy!", "Ragnar", "10"), kNok);  // not Base64
     EXPECT_EQ(score("J09SIDE9MQ==", "'OR 1=1", "10"), kNok);

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -24,6 +25,11 @@ namespace {
 
 using sqlite::Conn;
 using sqlite::Stmt;
+
+constexpr int kSlotsPerRegion = 200;
+
+// Folded ledger entries stay this long for uploads that were on their way during the download.
+constexpr std::int64_t kFoldedKeptMs = 86'400'000;
 
 // Each entry brings the schema from its index to index + 1. Never edit one that has shipped; add
 // a new one.
@@ -198,12 +204,118 @@ CREATE TABLE login_mails (
 );
 CREATE INDEX login_mails_by_address ON login_mails(address_hash, sent_ms);
 )sql",
+    R"sql(
+ALTER TABLE players ADD COLUMN last_seen_ms INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE players ADD COLUMN protection_dropped INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE players ADD COLUMN last_castle_hit_ms INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE players ADD COLUMN dl_score INTEGER NOT NULL DEFAULT 0;
+UPDATE players SET last_seen_ms = created_ms;
+ALTER TABLE villages ADD COLUMN dl_gold INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE villages ADD COLUMN dl_popsp INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE villages ADD COLUMN colonised_ms INTEGER NOT NULL DEFAULT 0;
+CREATE UNIQUE INDEX villages_by_slot ON villages(slot) WHERE slot > 0;
+ALTER TABLE adjustments ADD COLUMN score INTEGER NOT NULL DEFAULT 0;
+CREATE TABLE adjustment_entries (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  player_id TEXT NOT NULL,
+  vn INTEGER NOT NULL,
+  gold INTEGER NOT NULL, pop INTEGER NOT NULL, sp INTEGER NOT NULL, upkeep INTEGER NOT NULL,
+  score INTEGER NOT NULL,
+  folded_ms INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX adjustment_entries_by_village ON adjustment_entries(player_id, vn, folded_ms);
+CREATE TABLE world_slots (
+  vid INTEGER PRIMARY KEY,
+  region INTEGER NOT NULL,
+  x INTEGER NOT NULL,
+  y INTEGER NOT NULL
+);
+CREATE TABLE skeleton_houses (
+  vid INTEGER PRIMARY KEY,
+  pop INTEGER NOT NULL,
+  skeletons INTEGER NOT NULL,
+  regen_ms INTEGER NOT NULL
+);
+CREATE TABLE castles (
+  n INTEGER PRIMARY KEY,
+  next_march_ms INTEGER NOT NULL
+);
+CREATE TABLE marches (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  kind TEXT NOT NULL,
+  owner_pid TEXT NOT NULL,
+  origin_vn INTEGER NOT NULL DEFAULT 0,
+  origin_castle INTEGER NOT NULL DEFAULT 0,
+  ox INTEGER NOT NULL, oy INTEGER NOT NULL, tx INTEGER NOT NULL, ty INTEGER NOT NULL,
+  target TEXT NOT NULL,
+  target_vn INTEGER NOT NULL,
+  soldiers INTEGER NOT NULL,
+  departed_ms INTEGER NOT NULL,
+  arrives_ms INTEGER NOT NULL,
+  armed_ms INTEGER NOT NULL DEFAULT 0,
+  due_ms INTEGER NOT NULL,
+  state TEXT NOT NULL DEFAULT 'marching',
+  settled_by TEXT NOT NULL DEFAULT '',
+  settled_ms INTEGER NOT NULL DEFAULT 0,
+  la INTEGER NOT NULL DEFAULT 0, ld INTEGER NOT NULL DEFAULT 0, g INTEGER NOT NULL DEFAULT 0,
+  lp INTEGER NOT NULL DEFAULT 0, damage INTEGER NOT NULL DEFAULT 0, pl INTEGER NOT NULL DEFAULT 0,
+  sl INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX marches_due ON marches(state, due_ms);
+CREATE INDEX marches_by_owner ON marches(owner_pid, state);
+CREATE INDEX marches_by_target ON marches(target, state);
+CREATE INDEX marches_by_departure ON marches(owner_pid, departed_ms);
+CREATE TABLE battles (
+  id INTEGER PRIMARY KEY,
+  settled_ms INTEGER NOT NULL,
+  kind TEXT NOT NULL,
+  att_name TEXT NOT NULL, att_village INTEGER NOT NULL, att_lost INTEGER NOT NULL,
+  def_name TEXT NOT NULL, def_village INTEGER NOT NULL, def_lost INTEGER NOT NULL,
+  damage INTEGER NOT NULL,
+  att_pid TEXT NOT NULL, def_pid TEXT NOT NULL,
+  att_alliance INTEGER NOT NULL, def_alliance INTEGER NOT NULL,
+  war_att_points INTEGER NOT NULL, war_def_points INTEGER NOT NULL
+);
+CREATE INDEX battles_by_time ON battles(settled_ms, id);
+CREATE TABLE reports (
+  pid TEXT NOT NULL,
+  battle_id INTEGER NOT NULL,
+  text TEXT NOT NULL,
+  created_ms INTEGER NOT NULL,
+  served_count INTEGER NOT NULL DEFAULT 0,
+  seen_ms INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY (pid, battle_id)
+);
+CREATE INDEX reports_unseen ON reports(pid, seen_ms, battle_id);
+CREATE INDEX reports_by_battle ON reports(battle_id);
+CREATE INDEX reports_by_time ON reports(created_ms);
+)sql",
 };
 
 // Column lists shared by the statements that read whole records.
 #define PLAYER_COLS                                                                                   \
     "id, name, coalesce(email, ''), arrows, shield, bow, score, alliance_id, streak, last_play_day, " \
-    "chest_day, created_ms"
+    "chest_day, created_ms, last_seen_ms, protection_dropped, last_castle_hit_ms, dl_score"
+#define VILLAGE_COLS                                                                                      \
+    "gold, pop, sp, wall, tower, level, house, pitch, goldmine, mine_ms, pop_ms, upkeep_ms, slot, x, y, " \
+    "vers, ip, updated_ms, dl_gold, dl_popsp, colonised_ms"
+// A slot with its owner (if any).
+#define SLOT_VIEW_SQL                                                                                        \
+    "w.vid, w.x, w.y, coalesce(v.player_id, ''), coalesce(v.vn, 0), coalesce(p.name, ''), "                  \
+    "coalesce(p.alliance_id, -1), CASE WHEN v.vn = 1 THEN v.level ELSE coalesce((SELECT m.level FROM "       \
+    "villages m WHERE m.player_id = v.player_id AND m.vn = 1), -1) END, coalesce(p.protection_dropped, 0), " \
+    "coalesce(p.last_seen_ms, 0), coalesce(p.last_castle_hit_ms, 0), coalesce(v.level, 0), "                 \
+    "coalesce(v.sp, 0) FROM world_slots w LEFT JOIN villages v ON v.slot = w.vid AND v.slot > 0 "            \
+    "LEFT JOIN players p ON p.id = v.player_id"
+#define RP_COLS "n, x, y, alliance_id, owner_pid, owner_name, troops, level, income_ms, gold_generated"
+#define MARCH_COLS                                                                                      \
+    "id, kind, owner_pid, origin_vn, origin_castle, ox, oy, tx, ty, target, target_vn, soldiers, "      \
+    "departed_ms, arrives_ms, armed_ms, due_ms, state, settled_by, settled_ms, la, ld, g, lp, damage, " \
+    "pl, sl"
+#define BATTLE_COLS                                                                                    \
+    "id, settled_ms, kind, att_name, att_village, att_lost, def_name, def_village, def_lost, damage, " \
+    "att_pid, def_pid, att_alliance, def_alliance, war_att_points, war_def_points"
+#define REPORT_COLS "pid, battle_id, text, created_ms, served_count, seen_ms"
 #define LINK_COLS "token_hash, player_id, key_hash, sent_ms, expires_ms, used"
 
 class SqliteTx : public StorageTx {
@@ -223,10 +335,11 @@ class SqliteTx : public StorageTx {
     void put_player(const PlayerRecord& p) override {
         Stmt s(c_,
                "INSERT INTO players (id, name, email, arrows, shield, bow, score, alliance_id, streak, "
-               "last_play_day, chest_day, created_ms) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, "
-               "?12) "
+               "last_play_day, chest_day, created_ms, last_seen_ms, protection_dropped, last_castle_hit_ms, "
+               "dl_score) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16) "
                "ON CONFLICT(id) DO UPDATE SET name = ?2, email = ?3, arrows = ?4, shield = ?5, bow = ?6, "
-               "score = ?7, alliance_id = ?8, streak = ?9, last_play_day = ?10, chest_day = ?11");
+               "score = ?7, alliance_id = ?8, streak = ?9, last_play_day = ?10, chest_day = ?11, "
+               "last_seen_ms = ?13, protection_dropped = ?14, last_castle_hit_ms = ?15, dl_score = ?16");
         s.bind(1, p.id).bind(2, p.name);
         if (p.email.empty())
             s.bind_null(3);
@@ -234,6 +347,8 @@ class SqliteTx : public StorageTx {
             s.bind(3, p.email);
         s.bind(4, p.arrows).bind(5, p.shield).bind(6, p.bow).bind(7, p.score).bind(8, p.alliance_id);
         s.bind(9, p.streak).bind(10, p.last_play_day).bind(11, p.chest_day).bind(12, p.created_ms);
+        s.bind(13, p.last_seen_ms).bind(14, p.protection_dropped).bind(15, p.last_castle_hit_ms);
+        s.bind(16, p.dl_score);
         s.run();
     }
 
@@ -263,40 +378,37 @@ class SqliteTx : public StorageTx {
     }
 
     std::optional<VillageRecord> village(std::string_view player_id, int vn) override {
-        Stmt s(
-            c_,
-            "SELECT gold, pop, sp, wall, tower, level, house, pitch, goldmine, mine_ms, pop_ms, upkeep_ms, "
-            "slot, x, y, vers, ip, updated_ms FROM villages WHERE player_id = ?1 AND vn = ?2");
+        Stmt s(c_, "SELECT " VILLAGE_COLS " FROM villages WHERE player_id = ?1 AND vn = ?2");
         s.bind(1, player_id).bind(2, vn);
         if (!s.step()) return std::nullopt;
-        VillageRecord v;
-        v.player_id = std::string(player_id);
-        v.vn = vn;
-        std::int64_t* f[] = {&v.gold,   &v.pop,       &v.sp,    &v.wall,     &v.tower,
-                             &v.level,  &v.house,     &v.pitch, &v.goldmine, &v.mine_ms,
-                             &v.pop_ms, &v.upkeep_ms, &v.slot,  &v.x,        &v.y};
-        for (int i = 0; i < 15; ++i) *f[i] = s.i64(i);
-        v.vers = s.text(15);
-        v.ip = s.text(16);
-        v.updated_ms = s.i64(17);
-        return v;
+        return read_village(s, player_id, vn);
+    }
+    std::vector<VillageRecord> villages_of(std::string_view player_id) override {
+        Stmt s(c_, "SELECT " VILLAGE_COLS ", vn FROM villages WHERE player_id = ?1 ORDER BY vn");
+        s.bind(1, player_id);
+        std::vector<VillageRecord> out;
+        while (s.step()) out.push_back(read_village(s, player_id, static_cast<int>(s.i64(21))));
+        return out;
     }
     void put_village(const VillageRecord& v) override {
         Stmt s(
             c_,
             "INSERT INTO villages (player_id, vn, gold, pop, sp, wall, tower, level, house, pitch, goldmine, "
-            "mine_ms, pop_ms, upkeep_ms, slot, x, y, vers, ip, updated_ms) VALUES (?1, ?2, ?3, ?4, ?5, ?6, "
-            "?7, "
-            "?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20) ON CONFLICT(player_id, vn) DO "
+            "mine_ms, pop_ms, upkeep_ms, slot, x, y, vers, ip, updated_ms, dl_gold, dl_popsp, colonised_ms) "
+            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, "
+            "?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23) "
+            "ON CONFLICT(player_id, vn) DO "
             "UPDATE SET gold = ?3, pop = ?4, sp = ?5, wall = ?6, tower = ?7, level = ?8, house = ?9, "
             "pitch = ?10, goldmine = ?11, mine_ms = ?12, pop_ms = ?13, upkeep_ms = ?14, slot = ?15, x = ?16, "
-            "y = ?17, vers = ?18, ip = ?19, updated_ms = ?20");
+            "y = ?17, vers = ?18, ip = ?19, updated_ms = ?20, dl_gold = ?21, dl_popsp = ?22, "
+            "colonised_ms = ?23");
         s.bind(1, v.player_id).bind(2, v.vn);
         const std::int64_t f[] = {v.gold,   v.pop,       v.sp,    v.wall,     v.tower,
                                   v.level,  v.house,     v.pitch, v.goldmine, v.mine_ms,
                                   v.pop_ms, v.upkeep_ms, v.slot,  v.x,        v.y};
         for (int i = 0; i < 15; ++i) s.bind(3 + i, f[i]);
         s.bind(18, v.vers).bind(19, v.ip).bind(20, v.updated_ms);
+        s.bind(21, v.dl_gold).bind(22, v.dl_popsp).bind(23, v.colonised_ms);
         s.run();
     }
     int villages_on_map(std::string_view player_id) override {
@@ -306,25 +418,320 @@ class SqliteTx : public StorageTx {
     }
 
     Adjustment pending(std::string_view player_id, int vn) override {
-        Stmt s(c_, "SELECT gold, pop, sp, upkeep FROM adjustments WHERE player_id = ?1 AND vn = ?2");
+        Stmt s(c_, "SELECT gold, pop, sp, upkeep, score FROM adjustments WHERE player_id = ?1 AND vn = ?2");
         s.bind(1, player_id).bind(2, vn);
         Adjustment a;
-        if (s.step()) a = {s.i64(0), s.i64(1), s.i64(2), s.i64(3)};
+        if (s.step()) a = {s.i64(0), s.i64(1), s.i64(2), s.i64(3), s.i64(4)};
         return a;
     }
     void add_pending(std::string_view player_id, int vn, const Adjustment& a) override {
         if (a.empty()) return;
         Stmt s(
             c_,
-            "INSERT INTO adjustments (player_id, vn, gold, pop, sp, upkeep) VALUES (?1, ?2, ?3, ?4, ?5, ?6) "
+            "INSERT INTO adjustments (player_id, vn, gold, pop, sp, upkeep, score) VALUES (?1, ?2, ?3, ?4, "
+            "?5, ?6, ?7) "
             "ON CONFLICT(player_id, vn) DO UPDATE SET gold = gold + ?3, pop = pop + ?4, sp = sp + ?5, "
-            "upkeep = upkeep + ?6");
+            "upkeep = upkeep + ?6, score = score + ?7");
         s.bind(1, player_id).bind(2, vn).bind(3, a.gold).bind(4, a.pop).bind(5, a.sp).bind(6, a.upkeep);
+        s.bind(7, a.score);
         s.run();
+        Stmt e(c_,
+               "INSERT INTO adjustment_entries (player_id, vn, gold, pop, sp, upkeep, score) VALUES (?1, ?2, "
+               "?3, ?4, ?5, ?6, ?7)");
+        e.bind(1, player_id).bind(2, vn).bind(3, a.gold).bind(4, a.pop).bind(5, a.sp).bind(6, a.upkeep);
+        e.bind(7, a.score);
+        e.run();
     }
-    void clear_pending(std::string_view player_id, int vn) override {
+    void clear_pending(std::string_view player_id, int vn, std::int64_t now_ms) override {
         Stmt s(c_, "DELETE FROM adjustments WHERE player_id = ?1 AND vn = ?2");
         s.bind(1, player_id).bind(2, vn);
+        s.run();
+        // An upload built before this download's reply arrived still needs what was folded here.
+        Stmt old(c_,
+                 "DELETE FROM adjustment_entries WHERE player_id = ?1 AND vn = ?2 AND folded_ms > 0 AND "
+                 "folded_ms < ?3");
+        old.bind(1, player_id).bind(2, vn).bind(3, now_ms - kFoldedKeptMs);
+        old.run();
+        Stmt f(c_,
+               "UPDATE adjustment_entries SET folded_ms = ?3 WHERE player_id = ?1 AND vn = ?2 AND "
+               "folded_ms = 0");
+        f.bind(1, player_id).bind(2, vn).bind(3, now_ms < 1 ? 1 : now_ms);
+        f.run();
+    }
+    std::int64_t ledger_mark() override {
+        Stmt s(c_, "SELECT coalesce(max(id), 0) FROM adjustment_entries");
+        return s.step() ? s.i64(0) : 0;
+    }
+    Adjustment folded_after(std::string_view player_id, int vn, std::int64_t mark) override {
+        Stmt s(c_,
+               "SELECT coalesce(sum(gold), 0), coalesce(sum(pop), 0), coalesce(sum(sp), 0), "
+               "coalesce(sum(upkeep), 0), coalesce(sum(score), 0) FROM adjustment_entries WHERE "
+               "player_id = ?1 AND vn = ?2 AND id > ?3 AND folded_ms > 0");
+        s.bind(1, player_id).bind(2, vn).bind(3, mark);
+        Adjustment a;
+        if (s.step()) a = {s.i64(0), s.i64(1), s.i64(2), s.i64(3), s.i64(4)};
+        return a;
+    }
+
+    bool name_taken(std::string_view name) override {
+        Stmt s(c_, "SELECT 1 FROM players WHERE name = ?1 LIMIT 1");
+        s.bind(1, name);
+        return s.step();
+    }
+
+    std::vector<SlotRecord> slots() override {
+        Stmt s(c_, "SELECT vid, region, x, y FROM world_slots ORDER BY vid");
+        std::vector<SlotRecord> out;
+        while (s.step())
+            out.push_back({static_cast<int>(s.i64(0)), static_cast<int>(s.i64(1)), s.i64(2), s.i64(3)});
+        return out;
+    }
+    std::optional<SlotRecord> slot(int vid) override {
+        Stmt s(c_, "SELECT vid, region, x, y FROM world_slots WHERE vid = ?1");
+        s.bind(1, vid);
+        if (!s.step()) return std::nullopt;
+        return SlotRecord{static_cast<int>(s.i64(0)), static_cast<int>(s.i64(1)), s.i64(2), s.i64(3)};
+    }
+    void put_slot(const SlotRecord& r) override {
+        Stmt s(c_,
+               "INSERT INTO world_slots (vid, region, x, y) VALUES (?1, ?2, ?3, ?4) "
+               "ON CONFLICT(vid) DO UPDATE SET region = ?2, x = ?3, y = ?4");
+        s.bind(1, r.vid).bind(2, r.region).bind(3, r.x).bind(4, r.y);
+        s.run();
+    }
+    std::vector<MapSlotView> region_map(int region) override {
+        // Slots are numbered region by region, so the region is a range of the key.
+        Stmt s(c_, "SELECT " SLOT_VIEW_SQL " WHERE w.vid BETWEEN ?1 AND ?2 ORDER BY w.vid");
+        s.bind(1, (region - 1) * kSlotsPerRegion + 1).bind(2, region * kSlotsPerRegion);
+        std::vector<MapSlotView> out;
+        while (s.step()) out.push_back(read_slot_view(s));
+        mark_marches(out);
+        return out;
+    }
+    std::optional<MapSlotView> slot_view(int vid) override {
+        Stmt s(c_, "SELECT " SLOT_VIEW_SQL " WHERE w.vid = ?1");
+        s.bind(1, vid);
+        if (!s.step()) return std::nullopt;
+        std::vector<MapSlotView> one = {read_slot_view(s)};
+        mark_marches(one);
+        return one[0];
+    }
+    // The marches on their way at villages are few: one pass over them marks every slot.
+    void mark_marches(std::vector<MapSlotView>& slots) {
+        Stmt s(c_,
+               "SELECT target, target_vn, kind FROM marches WHERE state = 'marching' AND kind IN ('attack', "
+               "'castle')");
+        std::set<std::pair<std::string, int>> at;
+        std::set<std::string> castle_at;  // players with a castle march coming at any village
+        while (s.step()) {
+            at.insert({s.text(0), static_cast<int>(s.i64(1))});
+            if (s.text(2) == "castle") castle_at.insert(s.text(0));
+        }
+        if (at.empty()) return;
+        for (MapSlotView& v : slots) {
+            if (v.pid.empty()) continue;
+            v.attacked = at.count({v.pid, v.vn}) != 0;
+            v.castle_coming = castle_at.count(v.pid) != 0;
+        }
+    }
+
+    std::optional<HouseRecord> house(int vid) override {
+        Stmt s(c_, "SELECT pop, skeletons, regen_ms FROM skeleton_houses WHERE vid = ?1");
+        s.bind(1, vid);
+        if (!s.step()) return std::nullopt;
+        return HouseRecord{vid, s.i64(0), s.i64(1), s.i64(2)};
+    }
+    void put_house(const HouseRecord& h) override {
+        Stmt s(c_,
+               "INSERT INTO skeleton_houses (vid, pop, skeletons, regen_ms) VALUES (?1, ?2, ?3, ?4) "
+               "ON CONFLICT(vid) DO UPDATE SET pop = ?2, skeletons = ?3, regen_ms = ?4");
+        s.bind(1, h.vid).bind(2, h.pop).bind(3, h.skeletons).bind(4, h.regen_ms);
+        s.run();
+    }
+    std::optional<CastleRecord> castle(int n) override {
+        Stmt s(c_, "SELECT next_march_ms FROM castles WHERE n = ?1");
+        s.bind(1, n);
+        if (!s.step()) return std::nullopt;
+        return CastleRecord{n, s.i64(0)};
+    }
+    void put_castle(const CastleRecord& c) override {
+        Stmt s(c_,
+               "INSERT INTO castles (n, next_march_ms) VALUES (?1, ?2) "
+               "ON CONFLICT(n) DO UPDATE SET next_march_ms = ?2");
+        s.bind(1, c.n).bind(2, c.next_march_ms);
+        s.run();
+    }
+    std::optional<RallyPointRecord> rally_point(int n) override {
+        Stmt s(c_, "SELECT " RP_COLS " FROM rally_points WHERE n = ?1");
+        s.bind(1, n);
+        return s.step() ? std::optional(read_rally_point(s)) : std::nullopt;
+    }
+    std::vector<RallyPointRecord> rally_points() override {
+        Stmt s(c_, "SELECT " RP_COLS " FROM rally_points ORDER BY n");
+        std::vector<RallyPointRecord> out;
+        while (s.step()) out.push_back(read_rally_point(s));
+        return out;
+    }
+    void put_rally_point(const RallyPointRecord& r) override {
+        Stmt s(c_,
+               "INSERT INTO rally_points (n, x, y, alliance_id, owner_pid, owner_name, troops, level, "
+               "income_ms, gold_generated) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10) "
+               "ON CONFLICT(n) DO UPDATE SET x = ?2, y = ?3, alliance_id = ?4, owner_pid = ?5, "
+               "owner_name = ?6, troops = ?7, level = ?8, income_ms = ?9, gold_generated = ?10");
+        s.bind(1, r.n).bind(2, r.x).bind(3, r.y).bind(4, r.alliance_id);
+        s.bind(5, r.owner_pid).bind(6, r.owner_name).bind(7, r.troops).bind(8, r.level);
+        s.bind(9, r.income_ms).bind(10, r.gold_generated);
+        s.run();
+    }
+
+    std::int64_t insert_march(const MarchRecord& m) override {
+        Stmt s(c_,
+               "INSERT INTO marches (kind, owner_pid, origin_vn, origin_castle, ox, oy, tx, ty, target, "
+               "target_vn, soldiers, departed_ms, arrives_ms, armed_ms, due_ms) VALUES (?1, ?2, ?3, ?4, ?5, "
+               "?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)");
+        s.bind(1, m.kind).bind(2, m.owner_pid).bind(3, m.origin_vn).bind(4, m.origin_castle);
+        s.bind(5, m.ox).bind(6, m.oy).bind(7, m.tx).bind(8, m.ty).bind(9, m.target).bind(10, m.target_vn);
+        s.bind(11, m.soldiers).bind(12, m.departed_ms).bind(13, m.arrives_ms).bind(14, m.armed_ms);
+        s.bind(15, m.due_ms);
+        s.run();
+        return sqlite3_last_insert_rowid(c_.db());
+    }
+    std::optional<MarchRecord> march(std::int64_t id) override {
+        Stmt s(c_, "SELECT " MARCH_COLS " FROM marches WHERE id = ?1");
+        s.bind(1, id);
+        return s.step() ? std::optional(read_march(s)) : std::nullopt;
+    }
+    void put_march(const MarchRecord& m) override {
+        Stmt s(c_,
+               "UPDATE marches SET armed_ms = ?2, due_ms = ?3, state = ?4, settled_by = ?5, settled_ms = ?6, "
+               "la = ?7, ld = ?8, g = ?9, lp = ?10, damage = ?11, pl = ?12, sl = ?13 WHERE id = ?1");
+        s.bind(1, m.id).bind(2, m.armed_ms).bind(3, m.due_ms).bind(4, m.state).bind(5, m.settled_by);
+        s.bind(6, m.settled_ms).bind(7, m.la).bind(8, m.ld).bind(9, m.g).bind(10, m.lp).bind(11, m.damage);
+        s.bind(12, m.pl).bind(13, m.sl);
+        s.run();
+    }
+    bool claim_march(std::int64_t id, std::string_view state, std::string_view settled_by,
+                     std::int64_t now_ms) override {
+        Stmt s(c_,
+               "UPDATE marches SET state = ?2, settled_by = ?3, settled_ms = ?4 WHERE id = ?1 AND "
+               "state = 'marching'");
+        s.bind(1, id).bind(2, state).bind(3, settled_by).bind(4, now_ms);
+        s.run();
+        return sqlite3_changes(c_.db()) == 1;
+    }
+    std::vector<MarchRecord> marching_of_owner(std::string_view owner_pid) override {
+        Stmt s(c_, "SELECT " MARCH_COLS
+                   " FROM marches WHERE owner_pid = ?1 AND state = 'marching' ORDER BY arrives_ms, id");
+        s.bind(1, owner_pid);
+        return read_marches(s);
+    }
+    std::vector<MarchRecord> marching_at(std::string_view player_id) override {
+        Stmt s(c_, "SELECT " MARCH_COLS
+                   " FROM marches WHERE target = ?1 AND state = 'marching' AND kind IN ('attack', 'castle') "
+                   "ORDER BY arrives_ms, id");
+        s.bind(1, player_id);
+        return read_marches(s);
+    }
+    std::vector<MarchRecord> marching(int limit) override {
+        Stmt s(c_, "SELECT " MARCH_COLS
+                   " FROM marches WHERE state = 'marching' ORDER BY arrives_ms, id LIMIT ?1");
+        s.bind(1, limit);
+        return read_marches(s);
+    }
+    std::vector<MarchRecord> marching_to(std::string_view target) override {
+        Stmt s(c_, "SELECT " MARCH_COLS
+                   " FROM marches WHERE target = ?1 AND state = 'marching' ORDER BY arrives_ms, id");
+        s.bind(1, target);
+        return read_marches(s);
+    }
+    std::vector<MarchRecord> marching_of_castle(int n) override {
+        Stmt s(c_, "SELECT " MARCH_COLS
+                   " FROM marches WHERE owner_pid = ?1 AND state = 'marching' ORDER BY arrives_ms, id");
+        s.bind(1, "CASTLE" + std::to_string(n));
+        return read_marches(s);
+    }
+    std::vector<std::int64_t> due_marches(std::int64_t now_ms) override {
+        Stmt s(c_, "SELECT id FROM marches WHERE state = 'marching' AND due_ms <= ?1 ORDER BY due_ms, id");
+        s.bind(1, now_ms);
+        std::vector<std::int64_t> out;
+        while (s.step()) out.push_back(s.i64(0));
+        return out;
+    }
+    bool any_due(std::int64_t now_ms) override {
+        Stmt s(c_, "SELECT 1 FROM marches WHERE state = 'marching' AND due_ms <= ?1 LIMIT 1");
+        s.bind(1, now_ms);
+        return s.step();
+    }
+    int marches_sent_since(std::string_view owner_pid, std::int64_t since_ms) override {
+        Stmt s(c_, "SELECT count(*) FROM marches WHERE owner_pid = ?1 AND departed_ms >= ?2");
+        s.bind(1, owner_pid).bind(2, since_ms);
+        return s.step() ? static_cast<int>(s.i64(0)) : 0;
+    }
+
+    void put_battle(const BattleRecord& b) override {
+        Stmt s(c_,
+               "INSERT OR REPLACE INTO battles (id, settled_ms, kind, att_name, att_village, att_lost, "
+               "def_name, def_village, def_lost, damage, att_pid, def_pid, att_alliance, def_alliance, "
+               "war_att_points, war_def_points) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, "
+               "?13, ?14, ?15, ?16)");
+        s.bind(1, b.id).bind(2, b.settled_ms).bind(3, b.kind).bind(4, b.att_name).bind(5, b.att_village);
+        s.bind(6, b.att_lost).bind(7, b.def_name).bind(8, b.def_village).bind(9, b.def_lost);
+        s.bind(10, b.damage).bind(11, b.att_pid).bind(12, b.def_pid).bind(13, b.att_alliance);
+        s.bind(14, b.def_alliance).bind(15, b.war_att_points).bind(16, b.war_def_points);
+        s.run();
+    }
+    std::optional<BattleRecord> battle(std::int64_t id) override {
+        Stmt s(c_, "SELECT " BATTLE_COLS " FROM battles WHERE id = ?1");
+        s.bind(1, id);
+        return s.step() ? std::optional(read_battle(s)) : std::nullopt;
+    }
+    std::vector<BattleRecord> battles_page(int offset, int count) override {
+        Stmt s(c_,
+               "SELECT " BATTLE_COLS " FROM battles ORDER BY settled_ms DESC, id DESC LIMIT ?1 OFFSET ?2");
+        s.bind(1, count).bind(2, offset);
+        std::vector<BattleRecord> out;
+        while (s.step()) out.push_back(read_battle(s));
+        return out;
+    }
+    void prune_battles(int keep) override {
+        // Everything older than the keep-th newest goes; the time index finds that one at once.
+        Stmt s(c_,
+               "DELETE FROM battles WHERE (settled_ms, id) < (SELECT settled_ms, id FROM battles ORDER BY "
+               "settled_ms DESC, id DESC LIMIT 1 OFFSET ?1)");
+        s.bind(1, keep - 1);
+        s.run();
+    }
+    void put_report(const ReportRecord& r) override {
+        Stmt s(
+            c_,
+            "INSERT INTO reports (pid, battle_id, text, created_ms, served_count, seen_ms) VALUES (?1, ?2, "
+            "?3, ?4, ?5, ?6) ON CONFLICT(pid, battle_id) DO UPDATE SET text = ?3, served_count = ?5, "
+            "seen_ms = ?6");
+        s.bind(1, r.pid).bind(2, r.battle_id).bind(3, r.text).bind(4, r.created_ms).bind(5, r.served_count);
+        s.bind(6, r.seen_ms);
+        s.run();
+    }
+    std::optional<ReportRecord> report(std::string_view pid, std::int64_t battle_id) override {
+        Stmt s(c_, "SELECT " REPORT_COLS " FROM reports WHERE pid = ?1 AND battle_id = ?2");
+        s.bind(1, pid).bind(2, battle_id);
+        return s.step() ? std::optional(read_report(s)) : std::nullopt;
+    }
+    std::optional<ReportRecord> oldest_unseen_report(std::string_view pid) override {
+        Stmt s(c_, "SELECT " REPORT_COLS
+                   " FROM reports WHERE pid = ?1 AND seen_ms = 0 ORDER BY created_ms, battle_id LIMIT 1");
+        s.bind(1, pid);
+        return s.step() ? std::optional(read_report(s)) : std::nullopt;
+    }
+    std::vector<ReportRecord> reports_of_battle(std::int64_t battle_id) override {
+        Stmt s(c_, "SELECT " REPORT_COLS " FROM reports WHERE battle_id = ?1 ORDER BY pid");
+        s.bind(1, battle_id);
+        std::vector<ReportRecord> out;
+        while (s.step()) out.push_back(read_report(s));
+        return out;
+    }
+    void prune_reports(std::int64_t before_ms) override {
+        Stmt s(c_, "DELETE FROM reports WHERE created_ms < ?1");
+        s.bind(1, before_ms);
         s.run();
     }
 
@@ -442,7 +849,111 @@ class SqliteTx : public StorageTx {
         p.last_play_day = s.i64(9);
         p.chest_day = s.i64(10);
         p.created_ms = s.i64(11);
+        p.last_seen_ms = s.i64(12);
+        p.protection_dropped = s.i64(13);
+        p.last_castle_hit_ms = s.i64(14);
+        p.dl_score = s.i64(15);
         return p;
+    }
+    static VillageRecord read_village(const Stmt& s, std::string_view player_id, int vn) {
+        VillageRecord v;
+        v.player_id = std::string(player_id);
+        v.vn = vn;
+        std::int64_t* f[] = {&v.gold,   &v.pop,       &v.sp,    &v.wall,     &v.tower,
+                             &v.level,  &v.house,     &v.pitch, &v.goldmine, &v.mine_ms,
+                             &v.pop_ms, &v.upkeep_ms, &v.slot,  &v.x,        &v.y};
+        for (int i = 0; i < 15; ++i) *f[i] = s.i64(i);
+        v.vers = s.text(15);
+        v.ip = s.text(16);
+        v.updated_ms = s.i64(17);
+        v.dl_gold = s.i64(18);
+        v.dl_popsp = s.i64(19);
+        v.colonised_ms = s.i64(20);
+        return v;
+    }
+    static MapSlotView read_slot_view(const Stmt& s) {
+        MapSlotView v;
+        v.vid = static_cast<int>(s.i64(0));
+        v.x = s.i64(1);
+        v.y = s.i64(2);
+        v.pid = s.text(3);
+        v.vn = static_cast<int>(s.i64(4));
+        v.name = s.text(5);
+        v.alliance_id = s.i64(6);
+        v.main_level = s.i64(7);
+        v.protection_dropped = s.i64(8);
+        v.last_seen_ms = s.i64(9);
+        v.last_castle_hit_ms = s.i64(10);
+        v.level = s.i64(11);
+        v.sp = s.i64(12);
+        return v;
+    }
+    static RallyPointRecord read_rally_point(const Stmt& s) {
+        RallyPointRecord r;
+        r.n = static_cast<int>(s.i64(0));
+        r.x = s.i64(1);
+        r.y = s.i64(2);
+        r.alliance_id = s.i64(3);
+        r.owner_pid = s.text(4);
+        r.owner_name = s.text(5);
+        r.troops = s.i64(6);
+        r.level = s.i64(7);
+        r.income_ms = s.i64(8);
+        r.gold_generated = s.i64(9);
+        return r;
+    }
+    static MarchRecord read_march(const Stmt& s) {
+        MarchRecord m;
+        m.id = s.i64(0);
+        m.kind = s.text(1);
+        m.owner_pid = s.text(2);
+        m.origin_vn = static_cast<int>(s.i64(3));
+        m.origin_castle = static_cast<int>(s.i64(4));
+        m.ox = s.i64(5);
+        m.oy = s.i64(6);
+        m.tx = s.i64(7);
+        m.ty = s.i64(8);
+        m.target = s.text(9);
+        m.target_vn = static_cast<int>(s.i64(10));
+        m.soldiers = s.i64(11);
+        m.departed_ms = s.i64(12);
+        m.arrives_ms = s.i64(13);
+        m.armed_ms = s.i64(14);
+        m.due_ms = s.i64(15);
+        m.state = s.text(16);
+        m.settled_by = s.text(17);
+        m.settled_ms = s.i64(18);
+        std::int64_t* f[] = {&m.la, &m.ld, &m.g, &m.lp, &m.damage, &m.pl, &m.sl};
+        for (int i = 0; i < 7; ++i) *f[i] = s.i64(19 + i);
+        return m;
+    }
+    static std::vector<MarchRecord> read_marches(Stmt& s) {
+        std::vector<MarchRecord> out;
+        while (s.step()) out.push_back(read_march(s));
+        return out;
+    }
+    static BattleRecord read_battle(const Stmt& s) {
+        BattleRecord b;
+        b.id = s.i64(0);
+        b.settled_ms = s.i64(1);
+        b.kind = s.text(2);
+        b.att_name = s.text(3);
+        b.att_village = s.i64(4);
+        b.att_lost = s.i64(5);
+        b.def_name = s.text(6);
+        b.def_village = s.i64(7);
+        b.def_lost = s.i64(8);
+        b.damage = s.i64(9);
+        b.att_pid = s.text(10);
+        b.def_pid = s.text(11);
+        b.att_alliance = s.i64(12);
+        b.def_alliance = s.i64(13);
+        b.war_att_points = s.i64(14);
+        b.war_def_points = s.i64(15);
+        return b;
+    }
+    static ReportRecord read_report(const Stmt& s) {
+        return ReportRecord{s.text(0), s.i64(1), s.text(2), s.i64(3), s.i64(4), s.i64(5)};
     }
     static LoginLink read_link(const Stmt& s) {
         return LoginLink{s.text(0), s.text(1), s.text(2), s.i64(3), s.i64(4), s.i64(5) != 0};
