@@ -6,6 +6,7 @@
 
 #include "server/http/march_settlement.hpp"
 #include "server/rules/world_layout.hpp"
+#include "server/rules/world_rules.hpp"
 #include "server_fixture.hpp"
 
 namespace kvtest {
@@ -123,6 +124,16 @@ class WorldTest : public ServerTest {
         kvs::PlayerRecord p;
         server->storage().read([&](kvs::StorageTx& tx) { p = *tx.player(pid); });
         return p;
+    }
+
+    // Castles march only in the tests about them.
+    void hold_castles() { set_castles(clock->now_ms() + 1'000'000'000'000); }
+    void release_castles() { set_castles(clock->now_ms()); }
+    void set_castles(std::int64_t next_ms) {
+        server->storage().write([&](kvs::StorageTx& tx) {
+            for (int n = 1; n <= kvs::kRegions; ++n) tx.put_castle({n, next_ms});
+            return true;
+        });
     }
 
     // Settles whatever the server would settle now.
