@@ -119,6 +119,36 @@ bool hex64(std::string_view s) {
 
 }  // namespace
 
+namespace {
+
+const char* const kLinkInvalid = "Korvandel: this link is not valid (any more).\n";
+
+// A link that opening would still confirm.
+bool link_usable(ServerParts& s, std::string_view token, std::int64_t now) {
+    bool usable = false;
+    if (!hex64(token)) return false;
+    s.storage.read([&](StorageTx& tx) {
+        auto l = tx.login_link(sha256_hex(token));
+        usable = l && !l->used && l->expires_ms > now;
+    });
+    return usable;
+}
+
+}  // namespace
+
+Reply confirm_login_page(ServerParts& s, std::string_view token) {
+    if (!link_usable(s, token, s.clock.now_ms())) return Reply{kLinkInvalid, 404};
+    // The token is 64 hex digits by now, so it goes into the page as it stands.
+    return Reply{
+        "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Korvandel</title></head><body>\n"
+        "<p>Korvandel: let this device play your account, my Lord?</p>\n"
+        "<form method=\"post\" action=\"" +
+        std::string(kConfirmLoginPath) + "\"><input type=\"hidden\" name=\"token\" value=\"" +
+        std::string(token) +
+        "\"><button type=\"submit\">Confirm</button></form>\n"
+        "<p>If you did not ask for it, close this page: nothing changes.</p>\n</body></html>\n"};
+}
+
 Reply confirm_login(ServerParts& s, std::string_view token) {
     const std::int64_t now = s.clock.now_ms();
     bool ok = hex64(token) && s.storage.write([&](StorageTx& tx) {
@@ -132,7 +162,7 @@ Reply confirm_login(ServerParts& s, std::string_view token) {
     if (ok)
         return Reply{
             "Korvandel: your device is now linked to your account. Log in again in the game, my Lord.\n"};
-    return Reply{"Korvandel: this link is not valid (any more).\n", 404};
+    return Reply{kLinkInvalid, 404};
 }
 
 void add_account_handlers(HandlerTable& t) {

@@ -153,10 +153,18 @@ struct GameServer::Impl {
                 if (!address_limiter.allow("a" + req.remote_addr, clock->now_ms()))
                     return HttpResponse{429, "", ""};
                 std::string token = proto::parse_form(req.query)["token"];
-                Reply r = guarded([&] { return confirm_login(*parts, token); });
-                return HttpResponse{r.status, r.body, kText};
+                Reply r = guarded([&] { return confirm_login_page(*parts, token); });
+                return HttpResponse{r.status, r.body, r.status == 200 ? "text/html; charset=utf-8" : kText};
             }
             return HttpResponse{404, "", ""};
+        }
+        // The page's button; no game endpoint has this path.
+        if (req.method == "POST" && req.path == kConfirmLoginPath) {
+            if (!address_limiter.allow("a" + req.remote_addr, clock->now_ms()))
+                return HttpResponse{429, "", ""};
+            std::string token = proto::parse_form(req.body)["token"];
+            Reply r = guarded([&] { return confirm_login(*parts, token); });
+            return HttpResponse{r.status, r.body, kText};
         }
         if (req.method != "POST" || !req.path.starts_with(kPrefix)) return HttpResponse{404, "", ""};
         const proto::Endpoint* ep = route(std::string_view(req.path).substr(kPrefix.size()));

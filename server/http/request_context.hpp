@@ -102,7 +102,10 @@ void add_report_handlers(HandlerTable& t);
 // Where a mailed log-in link points (a GET with ?token=...); not a game endpoint.
 inline constexpr std::string_view kConfirmLoginPath = "/Korvandel/Player/confirmLogin.php";
 
-// The page a mailed log-in link opens: binds the link's device key to its player once.
+// The page a mailed log-in link opens (a GET): a button that confirms. Mail scanners fetch links, so
+// opening one binds nothing.
+Reply confirm_login_page(ServerParts& s, std::string_view token);
+// The button's POST: binds the link's device key to its player once.
 Reply confirm_login(ServerParts& s, std::string_view token);
 
 }  // namespace kvs

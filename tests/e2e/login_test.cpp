@@ -58,10 +58,14 @@ std::string mailed_link(const std::string& data_dir) {
     return std::regex_search(body, m, link) ? m.str() : "";
 }
 
-// Opens the link as the player's browser would: a plain GET, no device key.
+// Opens the link as the player's browser would (a plain GET, no device key), then presses the page's
+// button, which posts the token.
 eng::HttpReply open_link(const std::string& url) {
     eng::CurlTransport t;
-    int h = t.get(url);
+    std::optional<eng::HttpReply> page = kve2e::await_reply(t, t.get(url));
+    if (!page || page->status != 0) return page.value_or(eng::HttpReply{0, -1, 0, "<no answer>"});
+    const auto q = url.find("?token=");
+    int h = t.post(url.substr(0, q), "token=" + url.substr(q + 7));
     std::optional<eng::HttpReply> r = kve2e::await_reply(t, h);
     return r ? *r : eng::HttpReply{h, -1, 0, "<no answer>"};
 }

@@ -34,6 +34,11 @@ class Accounts : public ServerTest {
         EXPECT_TRUE(std::regex_search(mail, m, re)) << mail;
         return m.size() > 1 ? m[1].str() : std::string();
     }
+    // The button on the link's page: a POST of its token.
+    HttpResult confirm(const std::string& link) {
+        const std::string token = link.substr(link.find("token=") + 6);
+        return post("/Korvandel/Player/confirmLogin.php", "token=" + token);
+    }
     HttpResult register_email(const Device& d, const std::string& email) {
         return call(Ep::saveRegistration, {{"email", email}, {"pid", d.pid}}, d.key);
     }
@@ -70,8 +75,14 @@ TEST_F(Accounts, LogInOnANewDeviceWaitsForTheMailedLink) {
     Device phone_as_home{phone, home.pid};
     EXPECT_EQ(download(phone_as_home).body, proto::kTakenRefusal);
 
+    // Opening the link (what a mail scanner does too) only shows the button.
     HttpResult opened = get(link);
     EXPECT_EQ(opened.status, 200);
+    EXPECT_NE(opened.body.find(R"(<form method="post" action="/Korvandel/Player/confirmLogin.php">)"),
+              std::string::npos)
+        << opened.body;
+    EXPECT_EQ(log_in(phone, "ragnar@example.com")["pid"], "");
+    EXPECT_EQ(confirm(link).status, 200);
     nlohmann::json j = log_in(phone, "ragnar@example.com");
     EXPECT_EQ(j["pid"], home.pid);
     EXPECT_EQ(j["email"], "ragnar@example.com");
@@ -80,6 +91,7 @@ TEST_F(Accounts, LogInOnANewDeviceWaitsForTheMailedLink) {
     EXPECT_EQ(json_of(download(home))["gold"], 4242);
     // A link works once.
     EXPECT_EQ(get(link).status, 404);
+    EXPECT_EQ(confirm(link).status, 404);
 }
 
 TEST_F(Accounts, LinksExpireAndANewOneIsMailedAfterTheGap) {
@@ -91,13 +103,15 @@ TEST_F(Accounts, LinksExpireAndANewOneIsMailedAfterTheGap) {
     const std::string old_link = link_in(read(mails()[0]));
     clock->advance_s(25 * 3600);
     EXPECT_EQ(get(old_link).status, 404);
+    EXPECT_EQ(confirm(old_link).status, 404);
     log_in(phone, "bjorn@example.com");
     ASSERT_EQ(mails().size(), 2u);
-    EXPECT_EQ(get(link_in(read(mails()[1]))).status, 200);
+    EXPECT_EQ(confirm(link_in(read(mails()[1]))).status, 200);
     EXPECT_EQ(log_in(phone, "bjorn@example.com")["pid"], home.pid);
     // A made-up token opens nothing.
     EXPECT_EQ(get("/Korvandel/Player/confirmLogin.php?token=" + std::string(64, 'a')).status, 404);
     EXPECT_EQ(get("/Korvandel/Player/confirmLogin.php?token=x' OR 1=1").status, 404);
+    EXPECT_EQ(post("/Korvandel/Player/confirmLogin.php", "token=" + std::string(64, 'a')).status, 404);
 }
 
 TEST_F(Accounts, AnAddressBelongsToOnePlayer) {

@@ -264,6 +264,7 @@ TEST_F(Logged, TheAccessLogHoldsNoSecret) {
     }
     ASSERT_EQ(token.size(), 64u);
     EXPECT_EQ(get("/Korvandel/Player/confirmLogin.php?token=" + token).status, 200);
+    EXPECT_EQ(post("/Korvandel/Player/confirmLogin.php", "token=" + token).status, 200);
     // The workers write their line after the answer: only a stopped server has said everything.
     server.reset();
     const std::string log = testing::internal::GetCapturedStderr();
