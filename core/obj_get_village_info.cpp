@@ -137,6 +137,7 @@ void obj_get_village_info::on_http(const eng::HttpReply& r) {
     }
     refusals_ = 0;
     if (res.kind == JsonReply::Ok && apply_village_reply(res.map, &upkeep)) {
+        note_ledger_mark(res.map);
         accept();
         return;
     }

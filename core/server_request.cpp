@@ -51,6 +51,12 @@ RequestHandle get_request(const std::string& url) {
     return handle_of(t->get(url));
 }
 
+void note_ledger_mark(const proto::JsonMap& download) {
+    eng::Transport* t = transport();
+    auto mark = json_whole(download, "lg");
+    if (t && mark && *mark >= 0) t->set_server_header(kLedgerHeader, std::to_string(*mark));
+}
+
 bool is_no_connection(const std::string& text) {
     return text.empty() || text == "IOException";
 }

@@ -41,6 +41,12 @@ RequestHandle post_request_to(const std::string& base, const std::string& path, 
 // A plain GET outside the convention (the address echo).
 RequestHandle get_request(const std::string& url);
 
+// The header that carries the ledger number of the latest download back with every request, so the
+// server knows which of its own changes an upload built before that download still lacks.
+inline constexpr const char* kLedgerHeader = "X-Korvandel-Ledger";
+// Keeps the download's "lg" (when it has a whole one of at least 0) for the requests that follow.
+void note_ledger_mark(const proto::JsonMap& download);
+
 // NoConnectionReply: the whole text is "IOException" or empty.
 bool is_no_connection(const std::string& text);
 // What a screen that waits for the server tells the player when it cannot get through.

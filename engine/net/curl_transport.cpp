@@ -74,7 +74,8 @@ int CurlTransport::get(const std::string& url) {
 int CurlTransport::start(const std::string& method, const std::string& url, const std::string* body) {
     int handle = next_handle_++;
     bool with_key = !key_.empty() && goes_to_server(url, prefix_);
-    report_request(HttpRequest{handle, method, url, body ? *body : std::string(), with_key});
+    report_request(HttpRequest{handle, method, url, body ? *body : std::string(), with_key,
+                               with_key ? server_headers() : std::map<std::string, std::string>{}});
 
     auto t = std::make_unique<Transfer>();
     t->handle = handle;
@@ -103,7 +104,11 @@ int CurlTransport::start(const std::string& method, const std::string& url, cons
     } else {
         curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
     }
-    if (with_key) t->headers = curl_slist_append(t->headers, ("Authorization: Bearer " + key_).c_str());
+    if (with_key) {
+        t->headers = curl_slist_append(t->headers, ("Authorization: Bearer " + key_).c_str());
+        for (const auto& [name, value] : server_headers())
+            t->headers = curl_slist_append(t->headers, (name + ": " + value).c_str());
+    }
     if (t->headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
 
     if (!ok || curl_multi_add_handle(as_multi(multi_), e) != CURLM_OK) {

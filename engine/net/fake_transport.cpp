@@ -33,6 +33,7 @@ int FakeTransport::add(const std::string& method, const std::string& url, const 
     r.url = url;
     r.body = body;
     r.with_key = !key_.empty() && goes_to_server(url, prefix_);
+    if (r.with_key) r.headers = server_headers();
     requests_.push_back(r);
     report_request(r);
 

@@ -23,6 +23,9 @@ class LockstepTransport : public Transport {
     void set_device_key(const std::string& key, const std::string& server_prefix) override {
         inner_.set_device_key(key, server_prefix);
     }
+    void set_server_header(const std::string& name, const std::string& value) override {
+        inner_.set_server_header(name, value);
+    }
     int outstanding() const { return int(waiting_.size()); }
 
   private:

@@ -22,6 +22,8 @@ struct HttpRequest {
     std::string url;
     std::string body;
     bool with_key = false;
+    // The server headers that went along with the key (set_server_header).
+    std::map<std::string, std::string> headers;
 };
 using RequestHook = std::function<void(const HttpRequest&)>;
 
@@ -42,14 +44,23 @@ class Transport {
     virtual void set_device_key(const std::string& key, const std::string& server_prefix) = 0;
     // Called for every request as it is sent (the headless runner prints them).
     void set_request_hook(RequestHook hook) { hook_ = std::move(hook); }
+    // A header sent along with the device key, to the game server only; an empty value drops it.
+    virtual void set_server_header(const std::string& name, const std::string& value) {
+        if (value.empty())
+            server_headers_.erase(name);
+        else
+            server_headers_[name] = value;
+    }
 
   protected:
     void report_request(const HttpRequest& r) {
         if (hook_) hook_(r);
     }
+    const std::map<std::string, std::string>& server_headers() const { return server_headers_; }
 
   private:
     RequestHook hook_;
+    std::map<std::string, std::string> server_headers_;
 };
 
 // The clock: seconds since the epoch and the local date and time; settable in tests.

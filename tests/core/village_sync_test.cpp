@@ -285,6 +285,32 @@ TEST_F(Sync, DownloadRepeatsUntilAnsweredAndAppliesTheAnswerOnce) {
     EXPECT_FALSE(w.game().exists<obj_get_village_info>());  // gone 60 frames after the answer
 }
 
+TEST_F(Sync, TheDownloadsLedgerNumberGoesBackWithTheRequestsThatFollow) {
+    setup_device_key();
+    gs().name = "Korv";
+    save_send_player_info("");
+    EXPECT_EQ(last("sendVillage1Info.php")->headers.count(kLedgerHeader), 0u);
+    auto download = [&](const std::string& reply) {
+        w.game().create<obj_get_village_info>(0, 0);
+        w.http.answer(last("getPlayerVillage.php")->handle, reply);
+        w.run(1);
+    };
+    download(R"({"resp":"OK","gold":2600,"lg":42})");
+    save_send_player_info("");
+    const eng::FakeRequest* up = last("sendVillage1Info.php");
+    ASSERT_TRUE(up->with_key);
+    EXPECT_EQ(up->headers.at(kLedgerHeader), "42");
+    EXPECT_EQ(last("addscore.php")->headers.at(kLedgerHeader), "42");
+    // A number that does not read keeps the last good one.
+    download(R"({"resp":"OK","gold":2600,"lg":"x"})");
+    download(R"({"resp":"OK","gold":2600,"lg":-3})");
+    save_send_player_info("");
+    EXPECT_EQ(last("sendVillage1Info.php")->headers.at(kLedgerHeader), "42");
+    download(R"({"resp":"OK","gold":2600,"lg":43})");
+    save_send_player_info("");
+    EXPECT_EQ(last("sendVillage1Info.php")->headers.at(kLedgerHeader), "43");
+}
+
 TEST_F(Sync, DownloadRefusedIsAskedAgainAfterThirtyFrames) {
     gs().village = "2";
     w.game().create<obj_get_village_info>(0, 0);

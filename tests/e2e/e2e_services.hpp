@@ -68,6 +68,9 @@ class RecordingTransport : public eng::Transport {
     void set_device_key(const std::string& key, const std::string& prefix) override {
         curl.set_device_key(key, prefix);
     }
+    void set_server_header(const std::string& name, const std::string& value) override {
+        curl.set_server_header(name, value);
+    }
     // The latest reply from an address containing url_part, or null.
     const Done* reply_from(const std::string& url_part) const {
         for (auto it = done.rbegin(); it != done.rend(); ++it)

@@ -88,11 +88,11 @@ TEST(RunnerLines, QuoteTextsAndKeepEachEventOnOneLine) {
     EXPECT_EQ(prompt_line("Please enter your name:#(max 12)"), "prompt \"Please enter your name:#(max 12)\"");
     EXPECT_EQ(message_line("one\r\ntwo\nthree"), "message \"one\\r\\ntwo\\nthree\"");
 
-    HttpRequest post{1, "POST", "http://127.0.0.1:8642/Korvandel/Player/x.php", "pid=1&hash=kvgat3watch",
-                     true};
+    HttpRequest post{1,    "POST", "http://127.0.0.1:8642/Korvandel/Player/x.php", "pid=1&hash=kvgat3watch",
+                     true, {}};
     EXPECT_EQ(request_line(post),
               "request POST http://127.0.0.1:8642/Korvandel/Player/x.php pid=1&hash=kvgat3watch");
-    HttpRequest get{2, "GET", "http://127.0.0.1:8642/ip", "", false};
+    HttpRequest get{2, "GET", "http://127.0.0.1:8642/ip", "", false, {}};
     EXPECT_EQ(request_line(get), "request GET http://127.0.0.1:8642/ip");
 }
 
