@@ -128,59 +128,74 @@ std::string attack_row(const MarchRecord& m, const std::string& kind, const std:
            n(left);
 }
 
+// The actor's list. With arm the first defending row aimed at the current village is armed; without,
+// false when such a row still waits for it.
+bool attack_rows(StorageTx& tx, const PlayerRecord& actor, std::int64_t now_ms, bool arm, std::string& out) {
+    out.clear();
+    auto add = [&](const std::string& row) {
+        if (!out.empty()) out += '~';
+        out += row;
+    };
+    for (const MarchRecord& m : tx.marching_of_owner(actor.id)) {
+        std::int64_t left = seconds_left(m.arrives_ms, now_ms);
+        if (left <= 0) continue;
+        if (m.kind == "relocate") {
+            add(attack_row(m, "Relocate", actor.name.empty() ? kUnnamed : actor.name, m.origin_vn,
+                           m.target_vn, left));
+            continue;
+        }
+        std::string name;
+        if (m.kind == "attack") {
+            auto p = tx.player(m.target);
+            name = p && !p->name.empty() ? p->name : kUnnamed;
+        } else if (m.kind == "house") {
+            name = kHouseName;
+        } else {
+            name = "RP" + n(rally_of_pid(m.target).value_or(0));
+        }
+        add(attack_row(m, "attacking", name, m.origin_vn, m.target_vn, left));
+    }
+    bool armed = false;
+    const int current = tx.rivals().current_village(actor.id);
+    for (MarchRecord m : tx.marching_at(actor.id)) {
+        std::int64_t left = seconds_left(m.arrives_ms, now_ms);
+        if (left <= 0) continue;
+        std::string name = kCastleName;
+        std::int64_t from = m.origin_castle;
+        if (m.kind == "attack") {
+            auto p = tx.player(m.owner_pid);
+            name = p && !p->name.empty() ? p->name : kUnnamed;
+            from = m.origin_vn;
+        }
+        // The client arms its defence with the first such row aimed at its current village.
+        if (!armed && m.target_vn == current) {
+            armed = true;
+            if (m.armed_ms == 0) {
+                if (!arm) return false;
+                m.armed_ms = now_ms;
+                m.due_ms = m.arrives_ms + kArmedGraceMs;
+                tx.put_march(m);
+            }
+        }
+        add(attack_row(m, "defending", name, from, m.target_vn, left));
+    }
+    return true;
+}
+
 Reply check_attacks(RequestContext& ctx) {
     settle_due(ctx.server.storage, ctx.now_ms, true);
+    const std::string& pid = ctx.get("pid");
     std::string out;
+    // The main page asks at every visit; most lists arm nothing and are served from a snapshot.
+    bool answered = false;
+    ctx.server.storage.read([&](StorageTx& tx) {
+        auto actor = existing_player_of(ctx, tx, pid);
+        answered = actor && is_noted(ctx, tx, *actor) && attack_rows(tx, *actor, ctx.now_ms, false, out);
+    });
+    if (answered) return Reply{out};
     bool ok = ctx.server.storage.write([&](StorageTx& tx) {
-        auto actor = acting_player(ctx, tx, ctx.get("pid"));
-        if (!actor) return false;
-        auto add = [&](const std::string& row) {
-            if (!out.empty()) out += '~';
-            out += row;
-        };
-        for (const MarchRecord& m : tx.marching_of_owner(actor->id)) {
-            std::int64_t left = seconds_left(m.arrives_ms, ctx.now_ms);
-            if (left <= 0) continue;
-            if (m.kind == "relocate") {
-                add(attack_row(m, "Relocate", actor->name.empty() ? kUnnamed : actor->name, m.origin_vn,
-                               m.target_vn, left));
-                continue;
-            }
-            std::string name;
-            if (m.kind == "attack") {
-                auto p = tx.player(m.target);
-                name = p && !p->name.empty() ? p->name : kUnnamed;
-            } else if (m.kind == "house") {
-                name = kHouseName;
-            } else {
-                name = "RP" + n(rally_of_pid(m.target).value_or(0));
-            }
-            add(attack_row(m, "attacking", name, m.origin_vn, m.target_vn, left));
-        }
-        bool armed = false;
-        const int current = tx.rivals().current_village(actor->id);
-        for (MarchRecord m : tx.marching_at(actor->id)) {
-            std::int64_t left = seconds_left(m.arrives_ms, ctx.now_ms);
-            if (left <= 0) continue;
-            std::string name = kCastleName;
-            std::int64_t from = m.origin_castle;
-            if (m.kind == "attack") {
-                auto p = tx.player(m.owner_pid);
-                name = p && !p->name.empty() ? p->name : kUnnamed;
-                from = m.origin_vn;
-            }
-            // The client arms its defence with the first such row aimed at its current village.
-            if (!armed && m.target_vn == current) {
-                armed = true;
-                if (m.armed_ms == 0) {
-                    m.armed_ms = ctx.now_ms;
-                    m.due_ms = m.arrives_ms + kArmedGraceMs;
-                    tx.put_march(m);
-                }
-            }
-            add(attack_row(m, "defending", name, from, m.target_vn, left));
-        }
-        return true;
+        auto actor = acting_player(ctx, tx, pid);
+        return actor && attack_rows(tx, *actor, ctx.now_ms, true, out);
     });
     return ok ? Reply{out} : ctx.refuse();
 }

@@ -35,6 +35,10 @@ void note_player(RequestContext& ctx, StorageTx& tx, PlayerRecord& p) {
 
 }  // namespace
 
+bool is_noted(RequestContext& ctx, StorageTx& tx, const PlayerRecord& p) {
+    return ctx.now_ms - p.last_seen_ms < kSeenStepMs && tx.rivals().current_pid_of_key(ctx.key.hash) == p.id;
+}
+
 std::optional<PlayerRecord> acting_player(RequestContext& ctx, StorageTx& tx, std::string_view pid) {
     auto p = existing_player_of(ctx, tx, pid);
     if (p) note_player(ctx, tx, *p);

@@ -68,6 +68,8 @@ std::optional<PlayerRecord> existing_player_of(RequestContext& ctx, StorageTx& t
 // Inside a write transaction: the existing player pid when the caller may act as it, noted as the
 // key's current player and as seen now.
 std::optional<PlayerRecord> acting_player(RequestContext& ctx, StorageTx& tx, std::string_view pid);
+// True when acting_player would note nothing new about p, so a reader may answer from a snapshot.
+bool is_noted(RequestContext& ctx, StorageTx& tx, const PlayerRecord& p);
 // For the requests that name no player: the key's current player (the one its latest accepted
 // request named, else its newest binding).
 std::optional<PlayerRecord> key_player(RequestContext& ctx, StorageTx& tx);

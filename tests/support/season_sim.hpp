@@ -52,6 +52,7 @@ struct SeasonResult {
     long transport_errors = 0;
     std::vector<double> latencies_ms;
     double request_seconds = 0;  // wall time spent in the request phases
+    double sweep_seconds = 0;    // of which settling between the steps
     double wall_seconds = 0;
     long marches = 0;
     long battles = 0;
@@ -273,7 +274,10 @@ class Season {
             sync.arrive_and_wait();  // and is over
             clock_->advance_s(kStepS);
             // What a server's sweeper would do between the steps.
+            const auto t0 = std::chrono::steady_clock::now();
             kvs::sweep_world(server_->storage(), clock_->now_ms());
+            result_.sweep_seconds +=
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         }
         done = true;
         sync.arrive_and_wait();
