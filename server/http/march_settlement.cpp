@@ -222,6 +222,8 @@ void settle_rally(StorageTx& tx, MarchRecord& m, std::int64_t now_ms) {
     }
     if (r->alliance_id == att.alliance) {
         station(tx, *r, m.soldiers);
+        // The alliance's army counts what each member brought.
+        tx.rivals().add_donation(m.owner_pid, att.alliance, 0, m.soldiers);
         return;
     }
     settle_rally_fight(tx, m, *r, att, now_ms);

@@ -309,6 +309,9 @@ TEST_F(Marches, RallyPointsAreTakenReinforcedAndHeld) {
     };
     // 80 troops at level 1 held 20 and lost 10 of them.
     EXPECT_EQ(rp1(), "rp1,2,Ragnar,70,1,900,800");
+    kvs::DonationRecord brought;
+    server->storage().read([&](kvs::StorageTx& tx) { brought = tx.rivals().donation(friendly.pid, 2); });
+    EXPECT_EQ(brought.army, 30);
     EXPECT_EQ(reports(enemy), std::to_string(last_march().id) + "||defenderWin~20~-1");
     EXPECT_TRUE(battles().starts_with("Enemy|1|20|RP1|-1|10|0|" + enemy.pid + "|rp1~Ragnar|1|0|RP1|-1|0|0|"));
 }
