@@ -1,5 +1,5 @@
 // A whole season as load: 1,000 simulated players over 30 simulated days, real requests over
-// loopback, the clock moved ten minutes a step. Reports requests a second, p99 latency and the wall
+// loopback, the clock moved fifteen minutes a step. Reports requests a second, p99 latency and the wall
 // time (target: under 60 s), and whether the world's invariants held at the end.
 #include <benchmark/benchmark.h>
 
@@ -13,7 +13,9 @@ void BM_Season(benchmark::State& state) {
         c.players = 1000;
         c.days = 30;
         c.threads = 8;
-        c.act_chance = 0.02;
+        // Fifteen-minute steps: the same requests a simulated day as ten-minute ones at 0.02.
+        c.step_seconds = 900;
+        c.act_chance = 0.03;
         c.check_every_hours = 0;
         kvsim::SeasonResult r;
         try {

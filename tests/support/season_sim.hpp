@@ -40,7 +40,8 @@ struct SeasonConfig {
     int players = 40;
     int days = 14;
     int threads = 4;
-    // The chance that a player acts in one ten-minute step.
+    // The clock moves this much a step; a player acts in a step with act_chance.
+    int step_seconds = 600;
     double act_chance = 0.2;
     // Check the invariants after this many simulated hours (0: only at the end).
     int check_every_hours = 1;
@@ -70,7 +71,6 @@ struct SeasonResult {
 
 class Season {
   public:
-    static constexpr std::int64_t kStepS = 600;
     static constexpr std::int64_t kStart = 1'699'963'200'000;
 
     explicit Season(SeasonConfig c) : c_(c), clock_(std::make_shared<kvs::ManualClock>(kStart)) {
@@ -100,12 +100,11 @@ class Season {
     SeasonResult run() {
         const auto wall0 = std::chrono::steady_clock::now();
         place_players();
-        const int steps_per_hour = static_cast<int>(3600 / kStepS);
         const int hours = c_.days * 24;
         lat_.assign(static_cast<std::size_t>(c_.threads), {});
         for (int h = 1; h <= hours; ++h) {
             const auto t0 = std::chrono::steady_clock::now();
-            run_hour(steps_per_hour);
+            run_hour(h);
             result_.request_seconds +=
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             if ((c_.check_every_hours > 0 && h % c_.check_every_hours == 0) || h == hours) check(h);
@@ -246,7 +245,11 @@ class Season {
         initial_soldiers_ = total;
     }
 
-    void run_hour(int steps) {
+    // The steps that end inside hour h (1 the first).
+    void run_hour(int h) {
+        const std::int64_t end_s = static_cast<std::int64_t>(h) * 3600;
+        int steps = 0;
+        for (std::int64_t t = elapsed_s_; t + c_.step_seconds <= end_s; t += c_.step_seconds) ++steps;
         std::barrier sync(c_.threads + 1);
         std::atomic<bool> done{false};
         std::vector<std::thread> workers;
@@ -272,7 +275,8 @@ class Season {
         for (int s = 0; s < steps; ++s) {
             sync.arrive_and_wait();  // the step runs
             sync.arrive_and_wait();  // and is over
-            clock_->advance_s(kStepS);
+            clock_->advance_s(c_.step_seconds);
+            elapsed_s_ += c_.step_seconds;
             // What a server's sweeper would do between the steps.
             const auto t0 = std::chrono::steady_clock::now();
             kvs::sweep_world(server_->storage(), clock_->now_ms());
@@ -589,6 +593,7 @@ class Season {
     std::int64_t initial_soldiers_ = 0;
     std::atomic<std::int64_t> hired_{0};
     std::int64_t checked_march_ = 0;
+    std::int64_t elapsed_s_ = 0;  // simulated seconds since the start
 };
 
 }  // namespace kvsim
