@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "server/http/village_changes.hpp"
+#include "server/rules/alliance_clock.hpp"
 #include "server/rules/battle_outcome.hpp"
 #include "server/rules/march_time.hpp"
+#include "server/rules/war_rules.hpp"
 #include "server/rules/world_layout.hpp"
 #include "server/rules/world_rules.hpp"
 
@@ -46,6 +48,8 @@ void record(StorageTx& tx, const MarchRecord& m, BattleRecord b, const std::stri
     b.settled_ms = now_ms;
     b.kind = m.kind;
     war_points(b, m);
+    if (b.war_att_points != 0 || b.war_def_points != 0)
+        count_war_damage(tx.rivals(), b.att_alliance, b.def_alliance, {m.la, m.ld, m.lp, m.g}, now_ms);
     tx.put_battle(b);
     if (!att_report.empty()) tx.put_report({b.att_pid, m.id, att_report, now_ms, 0, 0});
     if (!def_report.empty()) tx.put_report({b.def_pid, m.id, def_report, now_ms, 0, 0});
@@ -213,6 +217,8 @@ void settle_rally_fight(StorageTx& tx, MarchRecord& m, RallyPointRecord& r, cons
 }
 
 void settle_rally(StorageTx& tx, MarchRecord& m, std::int64_t now_ms) {
+    // The hours the point was held so far are paid before its troops or its owner change.
+    advance_alliances(tx.rivals(), now_ms);
     auto r = tx.rally_point(rally_of_pid(m.target).value_or(0));
     const Side att = player_side(tx, m.owner_pid);
     if (!r || att.alliance <= 0) {
@@ -350,6 +356,7 @@ void settle_due(Storage& storage, std::int64_t now_ms, bool spawn) {
 void sweep_world(Storage& storage, std::int64_t now_ms) {
     settle_due(storage, now_ms, true);
     storage.write([&](StorageTx& tx) {
+        advance_alliances(tx.rivals(), now_ms);
         tx.prune_battles(kBattlesKept);
         tx.prune_reports(now_ms - kReportsKeptMs);
         return true;

@@ -1,4 +1,5 @@
 // Army orders, the march lists, settlement and reports over HTTP, reply bytes included.
+#include "server/rules/war_rules.hpp"
 #include "world_fixture.hpp"
 
 using namespace kvtest;
@@ -105,6 +106,44 @@ TEST_F(Marches, TheServerSettlesTheWorkedExample) {
     sweep();
     EXPECT_EQ(stored(me.pid).sp, 71);
     EXPECT_EQ(player(me.pid).score, 69);
+}
+
+TEST_F(Marches, AFightBetweenAlliancesAtWarCountsInTheirWarOnlyWhileItRuns) {
+    set_alliance(me.pid, 2);
+    set_alliance(foe.pid, 1);
+    // Bjorn's alliance declared on Ragnar's; a second pair of alliances is at war too.
+    server->storage().write([&](kvs::StorageTx& tx) {
+        tx.rivals().add_war(kvs::new_war(1, 2, clock->now_ms() - kvs::kWarPendingMs));
+        tx.rivals().add_war(kvs::new_war(3, 4, clock->now_ms() - kvs::kWarPendingMs));
+        return true;
+    });
+    auto war_of = [&](std::int64_t att) {
+        kvs::WarRecord found;
+        server->storage().read([&](kvs::StorageTx& tx) {
+            for (const kvs::WarRecord& w : tx.rivals().wars())
+                if (w.att == att) found = w;
+        });
+        return found;
+    };
+    ASSERT_EQ(send(me, foe.pid, 100), "sendAttackOK");
+    clock->advance_s(60);
+    sweep();
+    // The worked example: Ld 50, Lp 14, G 5200 for the attacker's side; La 29 for the defender's.
+    EXPECT_EQ(war_of(1).def_points, 50 + 14 + 52);
+    EXPECT_EQ(war_of(1).att_points, 29);
+    EXPECT_EQ(war_of(3).att_points + war_of(3).def_points, 0);
+    sweep();  // settled once, counted once
+    EXPECT_EQ(war_of(1).def_points, 116);
+
+    // Once the war has ended a fight counts no more.
+    clock->advance_s(kvs::kWarRunningMs / 1000);
+    set_village(foe.pid, 1, {.name = "Bjorn", .vid = 3, .sp = 50, .gold = 20000, .pop = 300, .tower = 2});
+    set_village(me.pid, 1, {.name = "Ragnar", .vid = 2, .sp = 100});
+    ASSERT_EQ(send(me, foe.pid, 100), "sendAttackOK");
+    clock->advance_s(60);
+    sweep();
+    EXPECT_EQ(war_of(1).def_points, 116);
+    EXPECT_EQ(war_of(1).att_points, 29);
 }
 
 TEST_F(Marches, LootReachesBothDownloadsThroughUploadsInBetween) {
