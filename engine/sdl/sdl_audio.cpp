@@ -77,7 +77,7 @@ std::vector<unsigned char> SdlAudio::make_tone_wav(int seed, bool music, int rat
     return out;
 }
 
-SdlAudio::SdlAudio(std::string assets_dir) : assets_dir_(std::move(assets_dir)) {
+SdlAudio::SdlAudio(AssetFiles files) : files_(std::move(files)) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "audio: no sound (%s)\n", SDL_GetError());
         return;
@@ -117,9 +117,9 @@ Mix_Chunk* SdlAudio::chunk(int sound) {
     const SoundInfo* info = assets_ ? assets_->sound_info(sound) : nullptr;
     Mix_Chunk* c = nullptr;
     if (info && !info->file.empty()) {
-        std::string path = assets_dir_ + "/" + info->file;
+        std::string path = files_.path(info->file);
         c = Mix_LoadWAV(path.c_str());
-        if (!c) std::fprintf(stderr, "audio: cannot load %s (%s)\n", path.c_str(), Mix_GetError());
+        if (!c) files_.report_missing(path, "a tone plays instead");
     }
     if (!c && (info || !assets_)) {
         auto wav = make_tone_wav(info && info->number >= 0 ? info->number : sound, info && info->music);

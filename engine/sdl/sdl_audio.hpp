@@ -7,6 +7,7 @@
 
 #include "engine/core/assets.hpp"
 #include "engine/core/backend.hpp"
+#include "engine/sdl/asset_files.hpp"
 
 struct Mix_Chunk;
 
@@ -15,7 +16,7 @@ namespace eng {
 class SdlAudio : public Audio {
   public:
     // Opens the audio device; without one every call is silent and nothing fails.
-    explicit SdlAudio(std::string assets_dir);
+    explicit SdlAudio(AssetFiles files);
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
@@ -41,7 +42,7 @@ class SdlAudio : public Audio {
     Mix_Chunk* chunk(int sound);
     int free_channel();
 
-    std::string assets_dir_;
+    AssetFiles files_;
     const Assets* assets_ = nullptr;
     bool open_ = false;
     bool owns_subsystem_ = false;

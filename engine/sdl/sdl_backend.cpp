@@ -51,8 +51,9 @@ bool SdlBackend::init(const SdlOptions& options, std::string* error) {
     }
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     metrics_ = std::make_unique<TtfTextMetrics>();
-    painter_ = std::make_unique<SdlPainter>(renderer_, *metrics_, opt_.assets_dir);
-    audio_ = std::make_unique<SdlAudio>(opt_.assets_dir);
+    painter_ = std::make_unique<SdlPainter>(renderer_, *metrics_,
+                                            AssetFiles({opt_.built_assets_dir, opt_.assets_dir}));
+    audio_ = std::make_unique<SdlAudio>(AssetFiles({opt_.built_assets_dir, opt_.assets_dir}));
     dialogs_ = std::make_unique<SdlDialogs>(*this);
     ensure_canvas(pic_w_, pic_h_);
     return true;

@@ -21,8 +21,9 @@ class SdlDialogs;
 struct SdlOptions {
     std::string title = "Korvandel";
     std::string assets_dir = KV_ASSETS_DIR;
-    int window_width = 0, window_height = 0;  // 0: a size that suits the display
-    bool pacing = true;                       // false: frames run as fast as they can
+    std::string built_assets_dir = KV_BUILT_ASSETS_DIR;  // searched first: what the art build made
+    int window_width = 0, window_height = 0;             // 0: a size that suits the display
+    bool pacing = true;                                  // false: frames run as fast as they can
     double fps = 30;
 };
 

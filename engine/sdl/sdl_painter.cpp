@@ -53,8 +53,8 @@ struct Placement {
 
 }  // namespace
 
-SdlPainter::SdlPainter(SDL_Renderer* renderer, TtfTextMetrics& metrics, std::string assets_dir)
-    : r_(renderer), metrics_(metrics), assets_dir_(std::move(assets_dir)) {}
+SdlPainter::SdlPainter(SDL_Renderer* renderer, TtfTextMetrics& metrics, AssetFiles files)
+    : r_(renderer), metrics_(metrics), files_(std::move(files)) {}
 
 SdlPainter::~SdlPainter() {
     for (auto& [id, t] : images_)
@@ -276,15 +276,13 @@ SdlPainter::Tex* SdlPainter::image(int sprite) {
     Tex t;
     const SpriteInfo* info = assets_ ? assets_->sprite_info(sprite) : nullptr;
     if (info && !info->file.empty()) {
-        std::string path = assets_dir_ + "/" + info->file;
+        std::string path = files_.path(info->file);
         t.tex = IMG_LoadTexture(r_, path.c_str());
         if (t.tex) {
             SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
             SDL_QueryTexture(t.tex, nullptr, nullptr, &t.w, &t.h);
         } else {
-            // Drawn from shapes instead; said once, not every frame.
-            std::fprintf(stderr, "sprite %s: cannot load %s (%s)\n", info->name.c_str(), path.c_str(),
-                         IMG_GetError());
+            files_.report_missing(path, "a sprite is drawn as a box");
         }
     }
     auto& slot = images_[sprite] = t;
@@ -331,27 +329,13 @@ void SdlPainter::sprite(const DrawCmd& c, const Xf& xf, bool stretched) {
         return;
     }
 
-    // No art yet: the registered box in the sprite's colour, a darker rim, and a notch that walks along
-    // the top edge with the frame so animations can be seen.
+    // No picture: the registered box in the sprite's colour with a darker rim.
     Colour body = multiply(info->colour, c.colour);
     SDL_Color k = col(body, c.alpha);
     SDL_Color cs[4] = {k, k, k, k};
     quad(px, py, cs, xf);
-    double sy = std::max(std::fabs(c.yscale), 1e-6);
     polyline({{px[0], py[0]}, {px[1], py[1]}, {px[2], py[2]}, {px[3], py[3]}}, true, 1,
              col(darker(body, 0.55), c.alpha), xf);
-    if (info->frames > 1 && !stretched && w >= 4 && h >= 4) {
-        Placement pl(c.x, c.y, c.xscale, c.yscale, c.angle);
-        int f = std::max(0, c.frame) % info->frames;
-        double seg = w / info->frames, mh = std::min(h / 4, 4.0 / sy);
-        double x0 = -info->origin_x + f * seg, y0 = -info->origin_y;
-        double mx[4], my[4];
-        double lx[4] = {x0, x0 + seg, x0 + seg, x0}, ly[4] = {y0, y0, y0 + mh, y0 + mh};
-        for (int i = 0; i < 4; ++i) std::tie(mx[i], my[i]) = pl.at(lx[i], ly[i]);
-        SDL_Color m = col(darker(body, 0.35), c.alpha);
-        SDL_Color ms[4] = {m, m, m, m};
-        quad(mx, my, ms, xf);
-    }
 }
 
 // ---- text

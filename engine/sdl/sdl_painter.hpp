@@ -12,13 +12,14 @@
 
 #include "engine/core/assets.hpp"
 #include "engine/core/backend.hpp"
+#include "engine/sdl/asset_files.hpp"
 #include "engine/ttf/ttf_text_metrics.hpp"
 
 namespace eng {
 
 class SdlPainter {
   public:
-    SdlPainter(SDL_Renderer* renderer, TtfTextMetrics& metrics, std::string assets_dir);
+    SdlPainter(SDL_Renderer* renderer, TtfTextMetrics& metrics, AssetFiles files);
     ~SdlPainter();
     SdlPainter(const SdlPainter&) = delete;
     SdlPainter& operator=(const SdlPainter&) = delete;
@@ -87,7 +88,7 @@ class SdlPainter {
 
     SDL_Renderer* r_;
     TtfTextMetrics& metrics_;
-    std::string assets_dir_;
+    AssetFiles files_;
     const Assets* assets_ = nullptr;
     std::map<int, Tex> images_;  // sprite id -> its image file (tex null: drawn from shapes)
     std::map<std::tuple<int, int, std::string>, Tex> texts_;  // (font, point size or 0, line)

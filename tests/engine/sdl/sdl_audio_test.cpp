@@ -36,7 +36,7 @@ struct AudioTest : ::testing::Test {
 };
 
 TEST_F(AudioTest, EveryPlayIsANewVoiceEvenPastTheFirstChannels) {
-    SdlAudio audio(dir);
+    SdlAudio audio(AssetFiles({dir}));
     ASSERT_FALSE(audio.silent()) << "the dummy audio driver should open";
     audio.set_assets(&assets);
     int start = audio.channel_count();
@@ -52,7 +52,7 @@ TEST_F(AudioTest, EveryPlayIsANewVoiceEvenPastTheFirstChannels) {
 }
 
 TEST_F(AudioTest, StopPauseAndResumeActOnEveryVoiceOfOneSound) {
-    SdlAudio audio(dir);
+    SdlAudio audio(AssetFiles({dir}));
     audio.set_assets(&assets);
     audio.play(music, true, 0.1);
     audio.play(music, true, 0.1);
@@ -83,7 +83,7 @@ TEST_F(AudioTest, SoundFilesAndPlaceholderTones) {
     std::fclose(f);
     int from_file = add("snd_file", 1, "blip.wav");
     int missing = add("snd_missing", 2, "gone.ogg");
-    SdlAudio audio(dir);
+    SdlAudio audio(AssetFiles({dir}));
     audio.set_assets(&assets);
     EXPECT_GE(audio.play(from_file, true, 1), 0);
     EXPECT_GE(audio.play(missing, true, 1), 0);
@@ -117,7 +117,7 @@ TEST(NoAudioDevice, EverythingIsSilentAndNothingFails) {
     std::string keep = old ? old : "";
     setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
     {
-        SdlAudio audio(".");
+        SdlAudio audio(AssetFiles({"."}));
         EXPECT_TRUE(audio.silent());
         EXPECT_EQ(audio.play(0, true, 1), -1);
         audio.pause(0);

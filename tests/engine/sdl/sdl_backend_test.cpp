@@ -257,14 +257,21 @@ TEST_F(Backend, ImageSpritesShowTheirFrameFromAStrip) {
     SDL_FreeSurface(s);
     int strip = add_sprite("spr_strip", 2, 8, 8, 0, 0, 0xFF0000, "strip.png");
     int missing = add_sprite("spr_missing", 1, 8, 8, 0, 0, 0xFFFF00, "nowhere.png");
+    int lost = add_sprite("spr_lost", 2, 8, 8, 0, 0, 0x00FFFF, "battle/lost.png");
     backend->set_assets(&assets);
     DrawCmd a = sprite_cmd(strip, 10, 10), b = sprite_cmd(strip, 30, 10), m = sprite_cmd(missing, 50, 10);
+    DrawCmd l = sprite_cmd(lost, 70, 10);
     b.frame = 1;
-    auto px = paint({a, b, m});
+    ::testing::internal::CaptureStderr();
+    auto px = paint({a, b, m, l});
+    paint({m, l});
+    std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_TRUE(near(at(px, 14, 14), 0x00FF00));
     EXPECT_TRUE(near(at(px, 34, 14), 0x0000FF));
-    // A file that cannot be read falls back to the sprite's shape colour.
+    // A file that cannot be read falls back to the sprite's shape colour, said once for all sprites.
     EXPECT_TRUE(near(at(px, 54, 14), 0xFFFF00));
+    EXPECT_TRUE(near(at(px, 72, 11), 0x00FFFF)) << "a box, with no frame mark along its top";
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
 TEST_F(Backend, ViewsMapRoomToPortAndClip) {

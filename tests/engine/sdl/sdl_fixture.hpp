@@ -35,6 +35,7 @@ struct SdlFixture : ::testing::Test {
         bar = add_sprite("spr_bar", 1, 40, 10, 0, 0, 0x00FF00);
         SdlOptions o;
         o.assets_dir = assets_dir;
+        o.built_assets_dir = "";
         o.window_width = window_w;
         o.window_height = window_h;
         o.pacing = false;
