@@ -369,13 +369,15 @@ inline Canvas village_back(const Size& s, const Loader& l) {
     Canvas c = field(0x141C34, 0x5A5270, 0x23301F, {"data/core/images/terrain/grass/green.png"}, {})(s, l);
     // dusk over the grass
     c.round_rect(0, 150, s.w - 1, 385, 0, rgb(0x0A0C1A, 0.35), rgb(0x0A0C1A, 0.5));
-    const char* houses[] = {"human.png",  "human2.png", "human-city.png",
-                            "human3.png", "human4.png", "human2.png"};
-    for (int i = 0; i < 6; ++i) {
-        Canvas h(1, 1);
-        if (!l(v + houses[i], &h)) continue;
-        double x = 40 + i * 100 + (i % 2) * 20, y = 175 + (i % 3) * 55;
-        draw_scaled(c, h, x, y, 1.4);
+    // Around the start screen's buttons and clear of the texts beside them.
+    const struct {
+        const char* file;
+        double x, y;
+    } houses[] = {{"human.png", 15, 175},   {"human2.png", 105, 235}, {"human-city.png", 245, 150},
+                  {"human3.png", 375, 145}, {"human4.png", 470, 160}, {"human2.png", 555, 170}};
+    for (const auto& h : houses) {
+        Canvas pic(1, 1);
+        if (l(v + h.file, &pic)) draw_scaled(c, pic, h.x, h.y, 1.4);
     }
     return c;
 }
