@@ -6,10 +6,7 @@
 #include <map>
 
 #include "art_kit.hpp"
-
-namespace art {
-void draw_scaled(Canvas& dst, const Canvas& src, double dx, double dy, double scale);
-}
+#include "tools/art/picture.hpp"
 
 namespace pieces {
 
