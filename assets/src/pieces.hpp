@@ -33,9 +33,16 @@ inline void button(Canvas& c, int ox, int w, int h, C base, const std::string& l
     c.frame_rect(ox + 1, 1 + d, ox + w - 3, h - 3 + d, 8, 2,
                  pressed ? darker(base, 0.6) : lighter(base, 0.5));
     if (!label.empty()) {
-        TTF_Font* f = F(std::clamp(h / 3, 9, 20));
-        if (f) c.label(f, label, ox + (w - 2) / 2.0, (h - 2) / 2.0 + d, kInk);
-        if (f) TTF_CloseFont(f);
+        // The largest size at which the label keeps clear of the rim.
+        for (int size = std::clamp(h / 3, 9, 20); size >= 7; --size) {
+            TTF_Font* f = F(size);
+            if (!f) break;
+            int tw = 0, th = 0;
+            TTF_SizeUTF8(f, label.c_str(), &tw, &th);
+            if (tw <= w - 18 || size == 7) c.label(f, label, ox + (w - 2) / 2.0, (h - 2) / 2.0 + d, kInk);
+            TTF_CloseFont(f);
+            if (tw <= w - 18) break;
+        }
     }
 }
 

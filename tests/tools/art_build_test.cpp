@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "assets/src/pieces.hpp"
 #include "engine/core/text_parse.hpp"
 #include "tools/art/picture.hpp"
 #include "tools/art/recipe.hpp"
@@ -257,6 +258,40 @@ TEST(ArtCheck, TheGamesRecipeCoversItsManifests) {
         if (a.sound_info(i)->name.rfind("snd_engine", 0) == 0) continue;
         EXPECT_FALSE(a.sound_info(i)->file.empty()) << a.sound_info(i)->name;
     }
+}
+
+}  // namespace
+}  // namespace art
+
+namespace art {
+namespace {
+
+// Every drawn sprite of the game's recipe comes out at its registered strip size and shows something,
+// even with no package to compose from.
+TEST(ArtPieces, EachDrawnSpriteFillsItsStrip) {
+    ASSERT_EQ(TTF_Init(), 0);
+    eng::Assets a;
+    std::string err, text;
+    ASSERT_TRUE(a.load(KV_CONTENT_DIR, &err)) << err;
+    ASSERT_TRUE(eng::read_text_file(std::string(KV_ASSETS_DIR) + "/recipe.txt", &text));
+    Recipe r;
+    ASSERT_TRUE(parse_recipe(text, &r, &err)) << err;
+    auto all = pieces::all();
+    pieces::Loader none = [](const std::string&, Canvas*) { return false; };
+    ASSERT_FALSE(r.drawn.empty());
+    for (const auto& d : r.drawn) {
+        const eng::SpriteInfo* info = a.sprite_info(a.sprite(d.name));
+        ASSERT_TRUE(info) << d.name;
+        Canvas c = all.at(d.piece)({info->width, info->height, info->frames}, none);
+        EXPECT_EQ(c.w, info->width * info->frames) << d.name;
+        EXPECT_EQ(c.h, info->height) << d.name;
+        for (int k = 0; k < info->frames; ++k) {
+            Canvas frame(info->width, info->height);
+            frame.paste(c, -k * info->width, 0);
+            EXPECT_FALSE(content_bounds(frame, 0.5).empty()) << d.name << " frame " << k;
+        }
+    }
+    TTF_Quit();
 }
 
 }  // namespace
