@@ -373,15 +373,133 @@ inline Canvas village_back(const Size& s, const Loader& l) {
     Canvas c = field(0x141C34, 0x5A5270, 0x23301F, {"data/core/images/terrain/grass/green.png"}, {})(s, l);
     // dusk over the grass
     c.round_rect(0, 150, s.w - 1, 385, 0, rgb(0x0A0C1A, 0.35), rgb(0x0A0C1A, 0.5));
-    // Around the start screen's buttons and clear of the texts beside them.
+    // Around the start screen's buttons and the daily chest, clear of the texts beside them.
     const struct {
         const char* file;
         double x, y;
-    } houses[] = {{"human.png", 15, 175},   {"human2.png", 105, 235}, {"human-city.png", 245, 150},
-                  {"human3.png", 375, 145}, {"human4.png", 470, 160}, {"human2.png", 555, 170}};
+    } houses[] = {{"human.png", 5, 150},    {"human-city.png", 100, 200}, {"human2.png", 15, 262},
+                  {"human3.png", 420, 150}, {"human4.png", 495, 175},     {"human2.png", 565, 150}};
     for (const auto& h : houses) {
         Canvas pic(1, 1);
         if (l(v + h.file, &pic)) draw_scaled(c, pic, h.x, h.y, 1.4);
+    }
+    return c;
+}
+
+// A menu button of the village: an icon from the package over its label; the grey frame is the same
+// button unlit. active_first: frame 0 is the lit one (else frame 1, as for a locked button).
+inline Piece menu_button(unsigned base, std::string icon, std::string label, bool active_first = true) {
+    return [=](const Size& s, const Loader& l) {
+        Canvas c(s.w * s.frames, s.h);
+        Canvas pic(1, 1);
+        bool has_icon = l(icon, &pic);
+        for (int k = 0; k < s.frames; ++k) {
+            bool lit = (k == 0) == active_first;
+            C b = lit ? rgb(base) : rgb(0x5A5A5A);
+            double o = k * s.w;
+            c.round_rect(o + 1, 2, o + s.w - 2, s.h - 1, 9, rgb(0x000000, 0.45), rgb(0x000000, 0.45));
+            c.round_rect(o + 1, 1, o + s.w - 3, s.h - 3, 9, lighter(b, 0.3), darker(b, 0.35));
+            c.frame_rect(o + 1, 1, o + s.w - 3, s.h - 3, 9, 2, lit ? lighter(b, 0.5) : darker(b, 0.4));
+            if (has_icon) {
+                art::Bounds bb = art::content_bounds(pic);
+                double side = std::max(bb.x1 - bb.x0 + 1, bb.y1 - bb.y0 + 1), scale = (s.h - 30) / side;
+                Canvas icon_canvas(s.w, s.h);
+                draw_scaled(icon_canvas, pic, s.w / 2.0 - (bb.x0 + bb.x1 + 1) / 2.0 * scale,
+                            5 - bb.y0 * scale, scale);
+                if (!lit) art::multiply(icon_canvas, {0.55, 0.55, 0.55, 0.8});
+                c.paste(icon_canvas, int(o), 0);
+            }
+            TTF_Font* f = F(10);
+            if (f) c.label(f, label, o + (s.w - 2) / 2.0, s.h - 14, lit ? kInk : rgb(0xB0B0B0));
+            if (f) TTF_CloseFont(f);
+        }
+        return c;
+    };
+}
+
+// The village screen's ground seen from above, darker toward the bottom, with the top band for its texts.
+inline Piece ground(std::vector<std::string> tiles) {
+    return [=](const Size& s, const Loader& l) {
+        Canvas c(s.w, s.h);
+        c.round_rect(0, 0, s.w - 1, s.h - 1, 0, rgb(0x50603A), rgb(0x3A4A2A));
+        lay_tiles(c, l, tiles, 0, s.h, 1.0);
+        c.round_rect(0, 0, s.w - 1, s.h - 1, 0, rgb(0x000000, 0.2), rgb(0x000000, 0.35));
+        c.round_rect(0, 0, s.w - 1, 48, 0, rgb(0x1C1610, 0.78), rgb(0x1C1610, 0.62));
+        c.round_rect(0, 48, s.w - 1, 50, 0, rgb(0xC9A14A, 0.8), rgb(0x8A6A2A, 0.8));
+        return c;
+    };
+}
+
+// The upgrade marker: a green arrow pointing up.
+inline Canvas upgrade(const Size& s, const Loader&) {
+    Canvas c(s.w, s.h);
+    double cx = s.w / 2.0;
+    std::vector<std::pair<double, double>> a = {{cx, 2},
+                                                {s.w - 3.0, s.h * 0.5},
+                                                {cx + 7, s.h * 0.5},
+                                                {cx + 7, s.h - 3.0},
+                                                {cx - 7, s.h - 3.0},
+                                                {cx - 7, s.h * 0.5},
+                                                {3, s.h * 0.5}};
+    std::vector<std::pair<double, double>> sh;
+    for (auto p : a) sh.push_back({p.first + 1.2, p.second + 1.5});
+    c.poly(sh, rgb(0x000000, 0.5));
+    c.poly(a, rgb(0x3AB04A));
+    c.poly({{cx, 6}, {s.w - 9.0, s.h * 0.46}, {cx, s.h * 0.46}}, rgb(0x8AE08A));
+    return c;
+}
+
+// The gold mine: the package's mine entrance; full, a heap of gold before it.
+inline Canvas goldmine(const Size& s, const Loader& l) {
+    Canvas c(s.w * s.frames, s.h), mine(1, 1), gold(1, 1);
+    bool has_mine = l("data/core/images/scenery/mine-abandoned.png", &mine);
+    bool has_gold = l("data/core/images/items/gold-coins-large.png", &gold);
+    for (int k = 0; k < s.frames; ++k) {
+        double o = k * s.w;
+        if (has_mine) {
+            art::Bounds b = art::content_bounds(mine);
+            double scale = std::min(double(s.w) / (b.x1 - b.x0 + 1), double(s.h) / (b.y1 - b.y0 + 1));
+            draw_scaled(c, mine, o + s.w / 2.0 - (b.x0 + b.x1 + 1) / 2.0 * scale, s.h - (b.y1 + 1) * scale,
+                        scale);
+        } else {
+            c.round_rect(o + 10, 20, o + s.w - 10, s.h - 4, 20, rgb(0x6A5A4A), rgb(0x3A2A1A));
+        }
+        // the cart fills with the frames; the last one is full
+        int coins = k == s.frames - 1 ? 9 : 2 + 3 * k;
+        for (int i = 0; i < coins; ++i)
+            c.disk(o + 20 + (i * 13) % 50, s.h - 8 - (i / 4) * 5.0, 4.5, rgb(i % 2 ? 0xE8B830 : 0xFFD75A));
+        if (k == s.frames - 1 && has_gold) draw_scaled(c, gold, o + s.w - 48, s.h - 44, 0.6);
+    }
+    return c;
+}
+
+// The coin that spins over the gold mine: its face narrows and turns.
+inline Canvas spinning_coin(const Size& s, const Loader&) {
+    Canvas c(s.w * s.frames, s.h);
+    for (int k = 0; k < s.frames; ++k) {
+        double w = std::max(0.12, std::fabs(std::cos(k * M_PI / s.frames))), cx = k * s.w + s.w / 2.0,
+               cy = s.h / 2.0;
+        std::vector<std::pair<double, double>> rim, face;
+        for (int i = 0; i < 32; ++i) {
+            double a = i * M_PI / 16;
+            rim.push_back({cx + std::cos(a) * (s.w / 2.0 - 1) * w, cy + std::sin(a) * (s.h / 2.0 - 1)});
+            face.push_back({cx + std::cos(a) * (s.w / 2.0 - 3) * w, cy + std::sin(a) * (s.h / 2.0 - 3)});
+        }
+        c.poly(rim, rgb(0xA87818));
+        c.poly(face, rgb(0xF0C040));
+    }
+    return c;
+}
+
+// The mine's gauge: a glass tube filled k tenths with gold.
+inline Canvas gauge(const Size& s, const Loader&) {
+    Canvas c(s.w * s.frames, s.h);
+    for (int k = 0; k < s.frames; ++k) {
+        double o = k * s.w, fill = (s.h - 6) * k / double(std::max(1, s.frames - 1));
+        c.round_rect(o + 1, 1, o + s.w - 2, s.h - 2, 5, rgb(0x1A1A1A, 0.85), rgb(0x2A2A2A, 0.85));
+        if (fill > 0)
+            c.round_rect(o + 3, s.h - 3 - fill, o + s.w - 4, s.h - 4, 3, rgb(0xFFD75A), rgb(0xC89A20));
+        c.frame_rect(o + 1, 1, o + s.w - 2, s.h - 2, 5, 1.2, rgb(0xC9A14A));
     }
     return c;
 }
@@ -418,6 +536,27 @@ inline std::map<std::string, Piece> all() {
         {"spy", buttons(0x406080, "SPY")},
         {"message", buttons(0x607040, "MESSAGE")},
         {"village_back", village_back},
+        {"menu_house", menu_button(0xA07040, "data/core/images/terrain/village/human.png", "HOUSE")},
+        {"menu_tower", menu_button(0x7080A0, "data/core/images/scenery/lighthouse.png", "TOWER")},
+        {"menu_wall", menu_button(0x909090, "data/core/images/scenery/gate-rusty-se.png", "WALL")},
+        {"menu_pitch", menu_button(0x505058, "data/core/images/items/barrel.png", "PITCH")},
+        {"menu_arrows", menu_button(0xA09060, "data/core/images/items/archery-target-right.png", "ARROWS")},
+        {"menu_shield", menu_button(0x6070B0, "data/core/images/items/buckler.png", "SHIELD")},
+        {"menu_bow", menu_button(0x805030, "data/core/images/items/bow.png", "BOW")},
+        {"menu_spearman", menu_button(0x5080C0, "data/core/images/items/spear.png", "SPEARMAN", false)},
+        {"back_small", buttons(0x8C6A4A, "BACK")},
+        {"upgrade", upgrade},
+        {"goldmine", goldmine},
+        {"spinning_coin", spinning_coin},
+        {"gauge", gauge},
+        {"village_1", buttons(0x4A7A3A, "MAIN")},
+        {"village_2", buttons(0x3A6A7A, "VILLAGE 2")},
+        {"village_3", buttons(0x7A6A3A, "VILLAGE 3")},
+        {"village_4", buttons(0x6A3A7A, "VILLAGE 4")},
+        {"ground_main", ground({grass + "green.png", grass + "green2.png", grass + "green3.png"})},
+        {"ground_2", ground({grass + "semi-dry.png", grass + "semi-dry2.png"})},
+        {"ground_3", ground({flat + "dirt.png", flat + "dirt2.png", grass + "dry.png"})},
+        {"ground_4", ground({grass + "leaf-litter.png", grass + "green4.png"})},
         {"field_main", field(0x9CC4E8, 0xE8EEE0, 0x6A8A5A,
                              {grass + "green.png", grass + "green2.png", grass + "green3.png"},
                              {forest + "pine-sparse.png", forest + "pine-sparse2.png"})},
