@@ -504,6 +504,14 @@ inline Canvas gauge(const Size& s, const Loader&) {
     return c;
 }
 
+// The rankings' page toggle: frame 0 shows page 1, the others page 2.
+inline Canvas page_toggle(const Size& s, const Loader&) {
+    Canvas c(s.w * s.frames, s.h);
+    for (int k = 0; k < s.frames; ++k)
+        button(c, k * s.w, s.w, s.h, rgb(0x2A6A8C), k == 0 ? "PAGE 1 / 2" : "PAGE 2 / 2", false);
+    return c;
+}
+
 // Every drawn piece by the name the recipe gives it.
 inline std::map<std::string, Piece> all() {
     const std::string grass = "data/core/images/terrain/grass/", flat = "data/core/images/terrain/flat/";
@@ -536,6 +544,9 @@ inline std::map<std::string, Piece> all() {
         {"spy", buttons(0x406080, "SPY")},
         {"message", buttons(0x607040, "MESSAGE")},
         {"village_back", village_back},
+        {"page_toggle", page_toggle},
+        {"back_rankings", buttons(0x6A4A2A, "BACK")},
+        {"open", buttons(0x3A6A3A, "OPEN")},
         {"menu_house", menu_button(0xA07040, "data/core/images/terrain/village/human.png", "HOUSE")},
         {"menu_tower", menu_button(0x7080A0, "data/core/images/scenery/lighthouse.png", "TOWER")},
         {"menu_wall", menu_button(0x909090, "data/core/images/scenery/gate-rusty-se.png", "WALL")},
