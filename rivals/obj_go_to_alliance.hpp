@@ -1,4 +1,4 @@
-// The main page's alliances button. Stand-in until the alliances land: its picture and its level lock.
+// The main page's alliances button: opens the alliance screen.
 #pragma once
 
 #include "core/main_page_button.hpp"
@@ -7,7 +7,11 @@ namespace kv {
 
 class obj_go_to_alliance : public MainPageButton {
   public:
-    obj_go_to_alliance() : MainPageButton(11, "spr_go_to_alliance") {}
+    static constexpr int kUnlockLevel = 11;
+
+    obj_go_to_alliance() : MainPageButton(kUnlockLevel, "spr_go_to_alliance") {}
+
+    void on_release() override;
 };
 
 }  // namespace kv

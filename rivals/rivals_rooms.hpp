@@ -1,4 +1,5 @@
-// The screens of the messages and the rankings, and the way out of them back to the main page.
+// The screens of the messages, the rankings and the alliances, and the way out of them back to the main
+// page.
 #pragma once
 
 namespace eng {
@@ -9,6 +10,10 @@ namespace kv {
 
 inline constexpr const char* kMessagesRoom = "rm_messages";
 inline constexpr const char* kRankingsRoom = "rmHighScore";
+inline constexpr const char* kAllianceRoom = "rm_alliance";
+inline constexpr const char* kMyAllianceRoom = "rm_my_alliance";
+inline constexpr const char* kAllianceRankingRoom = "rm_alliance_ranking";
+inline constexpr const char* kAllianceBoardRoom = "rm_alliance_msg";
 inline constexpr const char* kMainRoom = "rm_0";
 
 void add_rivals_rooms(eng::Game& g);

@@ -334,8 +334,8 @@ TEST(LeaveDialog, YesEndsTheGameTwentyFramesLaterUnlessClosedFirst) {
     }
 }
 
-// The army orders, the treasury and the membership requests do not exist yet: YES on their kinds
-// sends nothing, takes no soldiers or gold and closes the dialog the way any unclaimed kind does.
+// The army orders do not exist yet: YES on their kinds sends nothing, takes no soldiers and closes the
+// dialog the way any unclaimed kind does. (The alliance kinds' YES is tested with their screens.)
 TEST(DialogYes, KindsWithoutTheirRequestYetSendNothing) {
     struct Case {
         const char* q;
@@ -347,10 +347,6 @@ TEST(DialogYes, KindsWithoutTheirRequestYetSendNothing) {
         {kind::relocate, "88.25", 12},
         {kind::showEnemyRP, "120", 5},
         {kind::donateArmyToRP, "64", 1},
-        {kind::donate, "gold", 3000},
-        {kind::withdraw, "gold", 2000},
-        {kind::join, "2", 0},
-        {kind::leave, "2", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.q);
