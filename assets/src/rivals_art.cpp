@@ -4,28 +4,11 @@
 #include <sstream>
 
 #include "art_kit.hpp"
+#include "protocol/flag_codes.hpp"
 
 namespace {
 
 constexpr int kFlagW = 32, kFlagH = 20;
-
-// The country codes in frame order, as protocol/flag_codes.cpp lists them.
-const char* const kCodes[] = {
-    "ad", "ae", "af", "ag", "ai", "al", "am", "an", "ao", "aq", "ar", "as", "at", "au", "aw", "az",
-    "ba", "bb", "bd", "be", "bf", "bg", "bh", "bi", "bj", "bm", "bn", "bo", "br", "bs", "bt", "bw",
-    "by", "bz", "ca", "cd", "cf", "cg", "ch", "ci", "ck", "cl", "cm", "cn", "co", "cr", "cu", "cv",
-    "cy", "cz", "de", "dj", "dk", "dm", "do", "dz", "ec", "ee", "eg", "eh", "er", "es", "et", "fi",
-    "fj", "fm", "fo", "fr", "ga", "gb", "gd", "ge", "gg", "gh", "gi", "gl", "gm", "gn", "gp", "gq",
-    "gr", "gt", "gu", "gw", "gy", "hk", "hn", "hr", "ht", "hu", "id", "ie", "il", "im", "in", "iq",
-    "ir", "is", "it", "je", "jm", "jo", "jp", "ke", "kg", "kh", "ki", "km", "kn", "kp", "kr", "kw",
-    "ky", "kz", "la", "lb", "lc", "li", "lk", "lr", "ls", "lt", "lu", "lv", "ly", "ma", "mc", "md",
-    "me", "mg", "mh", "mk", "ml", "mm", "mn", "mo", "mq", "mr", "ms", "mt", "mu", "mv", "mw", "mx",
-    "my", "mz", "na", "nc", "ne", "ng", "ni", "nl", "no", "np", "nr", "nz", "om", "pa", "pe", "pf",
-    "pg", "ph", "pk", "pl", "pr", "ps", "pt", "pw", "py", "qa", "re", "ro", "rs", "ru", "rw", "sa",
-    "sb", "sc", "sd", "se", "sg", "si", "sk", "sl", "sm", "sn", "so", "sr", "st", "sv", "sy", "sz",
-    "tc", "td", "tg", "th", "tj", "tl", "tm", "tn", "to", "tr", "tt", "tv", "tw", "tz", "ua", "ug",
-    "us", "uy", "uz", "va", "vc", "ve", "vg", "vi", "vn", "vu", "ws", "ye", "za", "zm", "zw",
-};
 
 // A flag in a few words: "h" horizontal or "v" vertical bands of the colours that follow, "x" a Nordic
 // cross (field, cross, optional inner cross), "c" a centred cross, "d" a disc (field, disc), "u" a field
@@ -262,9 +245,9 @@ int main(int argc, char** argv) {
     if (!letters) return 1;
     bool ok = true;
 
-    const int n = int(std::size(kCodes));
-    Strip flags(kFlagW, kFlagH, n);
-    for (int k = 0; k < n; ++k) draw_flag(flags.c, k * kFlagW, kCodes[k], letters);
+    Strip flags(kFlagW, kFlagH, proto::kFlagCount);
+    for (int k = 0; k < proto::kFlagCount; ++k)
+        draw_flag(flags.c, k * kFlagW, std::string(proto::flag_code(k)), letters);
     ok &= flags.c.save(out + "flags.png");
 
     Strip medals(16, 16, 3);
