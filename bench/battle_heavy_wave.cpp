@@ -2,7 +2,6 @@
 // once, rising Skeletons and enemy spearmen besides so every kind is there, twenty spearmen thrown out,
 // the wall up, the explosive tower throwing rocks, burning pitch, and the hero keeping arrows in flight.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include "battle/eagle.hpp"
 #include "battle/en_spearman.hpp"
@@ -16,17 +15,14 @@
 #include "battle/skeleton.hpp"
 #include "battle/spearman.hpp"
 #include "battle/waves.hpp"
+#include "bench/peak_memory.hpp"
 #include "tests/battle/battle_world.hpp"
 
 namespace {
 
 using namespace kv;
 
-long max_rss_kib() {
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    return ru.ru_maxrss;
-}
+using kvbench::max_rss_kib;
 
 // The field with the whole wave on it: every moment of level 25 at once.
 void set_up(kvtest::BattleWorld& w) {

@@ -1,10 +1,10 @@
 // Headless frames per second of a busy room: 1,000 moving instances with timers, 100 of them colliding;
 // and of a room of nothing but mutually colliding instances, 100, 1,000 or 10,000 of them.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <cmath>
 
+#include "bench/peak_memory.hpp"
 #include "engine/core/game.hpp"
 #include "engine/headless/headless_backend.hpp"
 
@@ -43,11 +43,7 @@ class Collider : public Mover {
     void on_step() override { set_direction(direction() + 12); }
 };
 
-long max_rss_kib() {
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    return ru.ru_maxrss;
-}
+using kvbench::max_rss_kib;
 
 Assets bench_assets() {
     Assets assets;

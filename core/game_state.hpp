@@ -39,6 +39,7 @@ struct GameState {
     double experience = 0;  // while 0, Start leads into the training
     int task = 1;           // the quest line's current task
     int FreeVillage = 0;    // 1 while a bought colonisation waits to be used on the map
+    int vid = 0;            // the map slot chosen for colonising; 0 for the automatic first village
 
     // Dialog lock
     std::string q;           // kind of the open question dialog, "" when none

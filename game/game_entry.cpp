@@ -11,6 +11,7 @@
 #include "core/rm_help.hpp"
 #include "engine/core/game.hpp"
 #include "map/map_dialogs.hpp"
+#include "map/rmtest.hpp"
 #include "rivals/rivals_dialogs.hpp"
 #include "rivals/rivals_rooms.hpp"
 #include "village/main_page_parts.hpp"
@@ -32,6 +33,7 @@ void add_game_rooms(eng::Game& g) {
     add_rivals_rooms(g);
     add_tasks_room(g);
     add_help_room(g);
+    add_map_room(g);
 }
 
 void register_game_parts() {

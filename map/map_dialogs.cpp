@@ -6,12 +6,18 @@
 #include "core/assets_ids.hpp"
 #include "core/dialog_actions.hpp"
 #include "core/dialog_content.hpp"
+#include "core/game_state.hpp"
 #include "core/obj_q.hpp"
+#include "core/obj_yes.hpp"
+#include "core/settings.hpp"
+#include "core/sounds.hpp"
 #include "engine/core/draw.hpp"
 #include "engine/core/game.hpp"
 #include "rivals/obj_message.hpp"
 #include "rivals/obj_send_attack.hpp"
 #include "rivals/obj_send_spy.hpp"
+#include "village/obj_GoToBattle.hpp"
+#include "village/purchases.hpp"
 
 namespace kv {
 
@@ -62,9 +68,40 @@ void player_info_buttons(obj_q& d, obj_yes& yes) {
     message->recieverName = d.arg2;
 }
 
+// The bought colonisation waits on the map for a neutral slot; it survives a restart.
+void colonise() {
+    GameState& s = gs();
+    pay_colony(s);
+    ini_write_real(key::FreeVillage, s.FreeVillage);
+    if (eng::Dialogs* dialogs = eng::game().services().dialogs)
+        dialogs->show_message(txt(Txt::colonise_message));
+    play_snd(snd_victory);
+}
+
+void register_colonisation() {
+    DialogKindActions newvillage;
+    newvillage.draw = [](const obj_q& d) {
+        const GameState& s = gs();
+        if (s.lvl < 26) return;
+        dialog_texts(d, txt(Txt::newvillage_title),
+                     txt(Txt::newvillage_explanation, {std::to_string(colony_price(s.villages))}), "");
+    };
+    newvillage.yes = [](const YesInput&) {
+        if (gs().lvl >= 26) colonise();
+        end_with_upload();
+    };
+    register_dialog_kind(kind::newvillage, newvillage);
+    // The offer on the main page asks for everything a new village costs.
+    dialog_hooks().buttons_made.push_back([](obj_q&, obj_yes& yes) {
+        const GameState& s = gs();
+        if (s.lvl == 26 && eng::game().exists<obj_GoToBattle>() && !colony_affordable(s)) withhold_yes(yes);
+    });
+}
+
 }  // namespace
 
 void register_map_dialogs() {
+    register_colonisation();
     register_dialog_kind(kind::relocate, soldier_dialog([](const obj_q& d) {
                              title(d, txt(Txt::relocate_title));
                              dialog_line(d.x + 90, d.y - 110, txt(Txt::relocate_explanation, {d.arg1}), 1.3);

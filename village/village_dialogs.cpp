@@ -9,12 +9,10 @@
 #include "core/obj_plus_minus.hpp"
 #include "core/obj_q.hpp"
 #include "core/obj_yes.hpp"
-#include "core/settings.hpp"
 #include "core/sounds.hpp"
 #include "engine/core/game.hpp"
 #include "village/barrack_menu.hpp"
 #include "village/menu_button.hpp"
-#include "village/obj_GoToBattle.hpp"
 #include "village/obj_back.hpp"
 #include "village/obj_house.hpp"
 #include "village/obj_training.hpp"
@@ -59,14 +57,6 @@ void buy(const YesInput& in) {
     end_with_upload();
 }
 
-void colonise() {
-    GameState& s = gs();
-    pay_colony(s);
-    ini_write_real(key::FreeVillage, s.FreeVillage);
-    if (eng::Dialogs* d = eng::game().services().dialogs) d->show_message(txt(Txt::colonise_message));
-    play_snd(snd_victory);
-}
-
 }  // namespace
 
 void register_village_dialogs() {
@@ -94,28 +84,10 @@ void register_village_dialogs() {
     };
     register_dialog_kind(kind::rate, rate);
 
-    DialogKindActions newvillage;
-    newvillage.draw = [](const obj_q& d) {
-        const GameState& s = gs();
-        if (s.lvl < 26) return;
-        dialog_texts(d, txt(Txt::newvillage_title),
-                     txt(Txt::newvillage_explanation, {std::to_string(colony_price(s.villages))}), "");
-    };
-    newvillage.yes = [](const YesInput&) {
-        if (gs().lvl >= 26) colonise();
-        end_with_upload();
-    };
-    register_dialog_kind(kind::newvillage, newvillage);
-
     DialogHooks& hooks = dialog_hooks();
     // A dialog takes the place of the open menu: its buttons go, and the menu's close timer with them.
     hooks.dialog_created.push_back([] { remove_every<MenuButton>(); });
     hooks.cancelled.push_back([] { remove_every<obj_hire_spearman>(); });
-    // The colonisation offer on the main page asks for everything a new village costs.
-    hooks.buttons_made.push_back([](obj_q&, obj_yes& yes) {
-        const GameState& s = gs();
-        if (s.lvl == 26 && eng::game().exists<obj_GoToBattle>() && !colony_affordable(s)) withhold_yes(yes);
-    });
     hooks.yes_withheld.push_back([] { return gs().click == purchase::house && house_gate_withholds(gs()); });
 }
 

@@ -40,10 +40,11 @@ bool parse_script(const std::string& text, std::vector<ScriptCommand>* out, std:
         if (c.frame < 1) return fail("input starts in frame 1");
         std::vector<std::string> args;
         for (std::string w; words >> w;) args.push_back(w);
-        if (verb == "press" || verb == "release" || verb == "tap") {
+        if (verb == "press" || verb == "release" || verb == "tap" || verb == "move") {
             c.kind = verb == "press"     ? ScriptCommand::Kind::Press
                      : verb == "release" ? ScriptCommand::Kind::Release
-                                         : ScriptCommand::Kind::Tap;
+                     : verb == "tap"     ? ScriptCommand::Kind::Tap
+                                         : ScriptCommand::Kind::Move;
             if (args.size() != 2 || !parse_real(args[0], &c.x) || !parse_real(args[1], &c.y))
                 return fail("expected F " + verb + " X Y");
         } else if (verb == "key") {
@@ -52,6 +53,22 @@ bool parse_script(const std::string& text, std::vector<ScriptCommand>* out, std:
             c.key = key_from_name(args[0]);
             if (c.key == Key::None)
                 return fail("unknown key (Escape, Backspace, Enter, KP_Add, KP_Subtract)");
+        } else if (verb == "wheel") {
+            c.kind = ScriptCommand::Kind::Wheel;
+            long long steps = 1;
+            if (args.empty() || args.size() > 2 || (args[0] != "up" && args[0] != "down") ||
+                (args.size() == 2 && (!parse_int(args[1], &steps) || steps < 1 || steps > 100)))
+                return fail("expected F wheel up|down [N]");
+            c.n = int(args[0] == "up" ? steps : -steps);
+        } else if (verb == "touch") {
+            c.kind = ScriptCommand::Kind::Touch;
+            long long finger = -1;
+            if (args.size() != 4 || !parse_int(args[0], &finger) || finger < 0 || finger > 1 ||
+                (args[1] != "down" && args[1] != "up") || !parse_real(args[2], &c.x) ||
+                !parse_real(args[3], &c.y))
+                return fail("expected F touch 0|1 down|up X Y");
+            c.n = int(finger);
+            c.down = args[1] == "down";
         } else {
             return fail(verb.empty() ? "missing command" : "unknown command '" + verb + "'");
         }

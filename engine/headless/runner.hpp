@@ -17,24 +17,29 @@ namespace eng {
 class Game;
 
 struct ScriptCommand {
-    enum class Kind { Press, Release, Tap, Key, Answer };
+    enum class Kind { Press, Release, Tap, Move, Key, Wheel, Touch, Answer };
     long long frame = 0;
     Kind kind = Kind::Press;
     double x = 0, y = 0;
     Key key = Key::None;
-    std::string text;  // the answer
+    int n = 0;          // wheel steps (up positive), or the finger (0 or 1)
+    bool down = false;  // the finger touches
+    std::string text;   // the answer
 
     bool operator==(const ScriptCommand&) const = default;
 };
 
 // One command a line: "F press X Y", "F release X Y", "F tap X Y" (press in F, release in F + 1),
-// "F key NAME" (Escape, Backspace, Enter, KP_Add, KP_Subtract), "F answer TEXT" (the answer to the next
+// "F move X Y" (the pointer only, so a held button drags), "F key NAME" (Escape, Backspace, Enter,
+// KP_Add, KP_Subtract), "F wheel up|down [N]" (N steps, default 1), "F touch N down|up X Y" (finger 0
+// or 1; down on a finger already down moves it), "F answer TEXT" (the answer to the next
 // prompt or question from frame F on; "yes" and "no" answer questions). Lines starting with "#" and
 // blank lines are skipped. Frames count from 1; an answer may be given in frame 0, before the game
 // starts. On a bad line: false, with "line N: why" in error.
 bool parse_script(const std::string& text, std::vector<ScriptCommand>* out, std::string* error);
 
-// Hands the input commands to a back end with press/release/tap/key by frame (headless or window).
+// Hands the input commands to a back end with press/release/tap/move/key/wheel/touch by frame (headless
+// or window).
 template <class B>
 void schedule_input(const std::vector<ScriptCommand>& script, B& backend) {
     for (const ScriptCommand& c : script) {
@@ -48,8 +53,17 @@ void schedule_input(const std::vector<ScriptCommand>& script, B& backend) {
             case ScriptCommand::Kind::Tap:
                 backend.tap(c.frame, c.x, c.y);
                 break;
+            case ScriptCommand::Kind::Move:
+                backend.move(c.frame, c.x, c.y);
+                break;
             case ScriptCommand::Kind::Key:
                 backend.key(c.frame, c.key);
+                break;
+            case ScriptCommand::Kind::Wheel:
+                backend.wheel(c.frame, c.n);
+                break;
+            case ScriptCommand::Kind::Touch:
+                backend.touch(c.frame, c.n, c.x, c.y, c.down);
                 break;
             case ScriptCommand::Kind::Answer:
                 break;

@@ -215,6 +215,15 @@ void SdlBackend::tap(long long frame, double x, double y) {
     press(frame, x, y);
     release(frame + 1, x, y);
 }
+void SdlBackend::move(long long frame, double x, double y) {
+    script_[frame].push_back({Scripted::Move, x, y, Key::None});
+}
+void SdlBackend::wheel(long long frame, int steps) {
+    script_[frame].push_back({Scripted::Wheel, 0, 0, Key::None, steps});
+}
+void SdlBackend::touch(long long frame, int finger, double x, double y, bool down) {
+    script_[frame].push_back({Scripted::Touch, x, y, Key::None, finger, down});
+}
 void SdlBackend::key(long long frame, Key k) {
     script_[frame].push_back({Scripted::KeyDown, 0, 0, k});
     script_[frame + 1].push_back({Scripted::KeyUp, 0, 0, k});
@@ -361,6 +370,20 @@ void SdlBackend::poll_input(RawInput& in) {
                     mx_ = s.x, my_ = s.y;
                     if (left_) in.left_released = true;
                     left_ = false;
+                    break;
+                case Scripted::Move:
+                    mx_ = s.x, my_ = s.y;
+                    break;
+                case Scripted::Wheel:
+                    in.wheel += s.n;
+                    break;
+                case Scripted::Touch:
+                    if (s.n == 0 || s.n == 1) {
+                        RawInput::Touch& t = fingers_[size_t(s.n)].t;
+                        t.pressed = s.down && !t.down;
+                        t.down = s.down;
+                        t.x = s.x, t.y = s.y;
+                    }
                     break;
                 case Scripted::KeyDown:
                     key_event(s.key, true, in);

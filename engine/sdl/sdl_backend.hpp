@@ -60,6 +60,9 @@ class SdlBackend : public Backend {
     void release(long long frame, double x, double y);
     void tap(long long frame, double x, double y);
     void key(long long frame, Key k);  // down in frame, up in frame + 1
+    void move(long long frame, double x, double y);
+    void wheel(long long frame, int steps);
+    void touch(long long frame, int finger, double x, double y, bool down);
     long long polled() const { return polled_; }
 
     // The last presented picture.
@@ -91,9 +94,11 @@ class SdlBackend : public Backend {
     void key_event(Key k, bool down, RawInput& in);
 
     struct Scripted {
-        enum Kind { Press, Release, KeyDown, KeyUp } kind;
+        enum Kind { Press, Release, Move, KeyDown, KeyUp, Wheel, Touch } kind;
         double x = 0, y = 0;
         Key key = Key::None;
+        int n = 0;  // wheel steps, or the finger
+        bool down = false;
     };
 
     SdlOptions opt_;

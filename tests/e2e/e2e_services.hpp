@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/game_state.hpp"
+#include "core/obj_waiting.hpp"
 #include "engine/core/seeded_random.hpp"
 #include "engine/headless/test_world.hpp"
 #include "engine/net/curl_transport.hpp"
@@ -20,6 +22,7 @@
 #include "engine/services/os.hpp"
 #include "game/game_entry.hpp"
 #include "server_process.hpp"
+#include "village/obj_GoToBattle.hpp"
 
 namespace kve2e {
 
@@ -131,6 +134,22 @@ bool run_until(eng::TestWorld& w, Pred pred, std::chrono::seconds limit = std::c
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
+}
+
+// A returning player (some experience, so Start leads to the main page, not into the training) starts
+// the game against the server and runs it until the main page stands with its village downloaded.
+inline ::testing::AssertionResult start_to_main_page(Client& c, const std::string& server) {
+    c.desk.settings().write_number("Save", "Experience", 1200);
+    std::string error;
+    if (!c.enter(server, &error)) return ::testing::AssertionFailure() << error;
+    eng::Game& g = c.world.game();
+    c.world.start();
+    if (!run_until(c.world, [&] { return kv::gs().question_exist == 0 && !kv::gs().PlayerId.empty(); }))
+        return ::testing::AssertionFailure() << "the start screen did not come up";
+    c.world.tap(320, 280);
+    if (!run_until(c.world, [&] { return g.exists<kv::obj_GoToBattle>() && !g.exists<kv::obj_waiting>(); }))
+        return ::testing::AssertionFailure() << "the main page did not come up";
+    return ::testing::AssertionSuccess();
 }
 
 // The reply to one request of t, outside any game; nullopt when none came within the limit.

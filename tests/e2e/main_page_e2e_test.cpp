@@ -24,18 +24,9 @@ struct MainPage : kve2e::ServerTest {};
 TEST_F(MainPage, ReturningPlayerSeesTheServersVillageAndTheTypedStory) {
     kve2e::TempDir home;
     kve2e::Client client(home.path());
-    // Some experience already: Start leads to the main page, not into the training.
-    client.desk.settings().write_number("Save", "Experience", 1200);
     eng::TestWorld& world = client.world;
-    std::string error;
-    ASSERT_TRUE(client.enter(server.base(), &error)) << error;
     eng::Game& g = world.game();
-
-    world.start();
-    ASSERT_TRUE(kve2e::run_until(world, [&] { return gs().question_exist == 0 && !gs().PlayerId.empty(); }));
-    world.tap(320, 280);
-    ASSERT_TRUE(
-        kve2e::run_until(world, [&] { return g.exists<obj_GoToBattle>() && !g.exists<obj_waiting>(); }));
+    ASSERT_TRUE(kve2e::start_to_main_page(client, server.base()));
 
     // The village moves on (as a won battle would leave it) and is stored on the server.
     gs().lvl = 4;

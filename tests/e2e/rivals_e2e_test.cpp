@@ -21,6 +21,8 @@
 #include "e2e_services.hpp"
 #include "engine/core/seeded_random.hpp"
 #include "engine/services/fake_dialogs.hpp"
+#include "map/obj_get_new_village.hpp"
+#include "map/obj_go_to_map.hpp"
 #include "rivals/objBackFromHighScore.hpp"
 #include "rivals/obj_get_messages.hpp"
 #include "rivals/obj_highscore.hpp"
@@ -103,12 +105,19 @@ struct Session : kve2e::Client {
         // The page's buttons follow the download.
         return until([&] { return idle() && g.exists<obj_txt>(); });
     }
-    // The warrior's name and a level past the inbox's lock, stored on the server.
+    // The warrior's name and a level past the inbox's lock, stored on the server; the main page is then
+    // built anew for that level, as after the battles that would have brought it. From level 9 that page
+    // takes the automatic first colony and is built once more when the server grants it.
     bool named(const std::string& name, int lvl) {
         gs().name = name;
         gs().lvl = lvl;
         g.create<obj_send_and_save>(0, 0);
-        return until([&] { return !g.exists<obj_send_and_save>() && idle(); });
+        if (!until([&] { return !g.exists<obj_send_and_save>() && idle(); })) return false;
+        g.room_goto(g.room_id(kMainRoom));
+        return until([&] {
+            return g.exists<obj_GoToBattle>() && g.exists<obj_go_to_map>() &&
+                   !g.exists<obj_get_new_village>() && idle();
+        });
     }
     // Into battle, the fight won with the points its kills would have brought, on into the rankings.
     bool win_battle(long long points) {

@@ -245,7 +245,8 @@ TEST_F(Page, PressCutsTheLevelTo26) {
     obj_GoToBattle* p = make();
     w.run(1);
     for (auto [before, after] : {std::pair{27, 26}, std::pair{40, 26}, std::pair{26, 26}, std::pair{5, 5}}) {
-        download(R"({"resp":"OK","level":")" + std::to_string(before) + R"("})");
+        // Two villages: the map button offers no new colony from the main village, so no dialog locks.
+        download(R"({"resp":"OK","level":")" + std::to_string(before) + R"(","villages":"2"})");
         ASSERT_EQ(gs().question_exist, 0);
         w.world.press(585, 430);
         w.run(1);

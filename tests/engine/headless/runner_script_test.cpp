@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/headless/headless_backend.hpp"
 #include "engine/headless/runner.hpp"
 
 namespace eng {
@@ -11,6 +12,18 @@ ScriptCommand cmd(long long f, K kind, double x = 0, double y = 0, Key key = Key
                   std::string text = "") {
     ScriptCommand c;
     c.frame = f, c.kind = kind, c.x = x, c.y = y, c.key = key, c.text = std::move(text);
+    return c;
+}
+
+ScriptCommand wheel(long long f, int steps) {
+    ScriptCommand c = cmd(f, K::Wheel);
+    c.n = steps;
+    return c;
+}
+
+ScriptCommand touch(long long f, int finger, bool down, double x, double y) {
+    ScriptCommand c = cmd(f, K::Touch, x, y);
+    c.n = finger, c.down = down;
     return c;
 }
 
@@ -35,6 +48,11 @@ TEST(ParseScript, ReadsEveryCommand) {
         {"6 answer # not a comment", cmd(6, K::Answer, 0, 0, Key::None, "# not a comment")},
         {"0 answer before the start", cmd(0, K::Answer, 0, 0, Key::None, "before the start")},
         {"8 answer answer", cmd(8, K::Answer, 0, 0, Key::None, "answer")},
+        {"9 move 100 -20", cmd(9, K::Move, 100, -20)},
+        {"9 wheel up", wheel(9, 1)},
+        {"9 wheel down 3", wheel(9, -3)},
+        {"9 touch 1 down 12 34.5", touch(9, 1, true, 12, 34.5)},
+        {"9 touch 0 up 1 2", touch(9, 0, false, 1, 2)},
     };
     for (const Case& c : cases) {
         std::vector<ScriptCommand> out;
@@ -70,6 +88,14 @@ TEST(ParseScript, NamesTheBadLine) {
         "1 key",          // no key
         "1 jump 1 2",     // no such command
         "12",             // nothing to do
+        "1 move 1",       // one coordinate
+        "1 wheel",        // no direction
+        "1 wheel left",   // not a direction
+        "1 wheel up 0",   // steps from 1
+        "1 wheel up 2 3",
+        "1 touch 2 down 1 1",  // two fingers only
+        "1 touch 0 hold 1 1",
+        "1 touch 0 down 1",
     };
     for (const char* line : bad) {
         std::vector<ScriptCommand> out{cmd(1, K::Tap)};
@@ -131,6 +157,43 @@ TEST(RunnerLines, DrawListShowsTextsAndSpritesInDrawingOrder) {
         "draw 7 text \"on the screen layer\" 5 6",
     };
     EXPECT_EQ(lines, want);
+}
+
+}  // namespace
+}  // namespace eng
+
+namespace eng {
+namespace {
+
+TEST(ScheduleInput, MoveWheelAndTouchesReachTheirFrames) {
+    std::vector<ScriptCommand> script;
+    std::string err;
+    ASSERT_TRUE(
+        parse_script("1 press 10 10\n2 move 40 10\n2 wheel down 2\n2 touch 0 down 5 6\n"
+                     "3 touch 1 down 50 60\n4 touch 1 down 70 60\n5 touch 1 up 70 60\n",
+                     &script, &err))
+        << err;
+    HeadlessBackend b;
+    schedule_input(script, b);
+    RawInput in;
+    b.poll_input(in);
+    EXPECT_TRUE(in.left_pressed);
+    b.poll_input(in);
+    EXPECT_TRUE(in.left_down);
+    EXPECT_EQ(in.mouse_x, 40);
+    EXPECT_EQ(in.wheel, -2);
+    EXPECT_TRUE(in.touches[0].down && in.touches[0].pressed);
+    b.poll_input(in);
+    EXPECT_EQ(in.wheel, 0);
+    EXPECT_FALSE(in.touches[0].pressed);
+    EXPECT_TRUE(in.touches[1].down && in.touches[1].pressed);
+    b.poll_input(in);
+    EXPECT_TRUE(in.touches[1].down);
+    EXPECT_FALSE(in.touches[1].pressed) << "a finger already down only moves";
+    EXPECT_EQ(in.touches[1].x, 70);
+    b.poll_input(in);
+    EXPECT_FALSE(in.touches[1].down);
+    EXPECT_TRUE(in.touches[0].down);
 }
 
 }  // namespace
