@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "core/page_list.hpp"
 #include "core/server_request.hpp"
-#include "engine/core/instance.hpp"
 
 namespace kv {
 
@@ -13,7 +13,7 @@ inline constexpr const char* kWaitForPage = "Please wait for the informations to
 inline constexpr const char* kCheckConnection = "Please check your internet connection...";
 inline constexpr const char* kPageReady = "Ready";
 
-class obj_info : public eng::Instance {
+class obj_info : public PageList {
   public:
     static constexpr int kRetryTimer = 0, kRetryFrames = 30, kPageChangeFrames = 2;
 
@@ -31,7 +31,7 @@ class obj_info : public eng::Instance {
     void on_draw() override;
 
     // Moves to the page by (one forward or back, kept within the pages) and asks for it two frames on.
-    void turn_page(int by);
+    void turn_page(int by) override;
 };
 
 // Posts the request for one help page; the handle goes to the caller's `page`.

@@ -2,6 +2,7 @@
 
 #include "core/assets_ids.hpp"
 #include "core/obj_info.hpp"
+#include "core/page_list.hpp"
 #include "core/sounds.hpp"
 #include "engine/core/draw.hpp"
 #include "engine/core/game.hpp"
@@ -33,7 +34,7 @@ void obj_next_page::on_press() {
 
 void obj_next_page::on_release() {
     image_index = kFrameIdle;
-    if (obj_info* info = game().first<obj_info>()) info->turn_page(step());
+    if (PageList* list = game().first<PageList>()) list->turn_page(step());
 }
 
 void obj_next_page::on_draw() {

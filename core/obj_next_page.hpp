@@ -1,4 +1,5 @@
-// The page buttons of the help screen: next page, and previous page drawn as its mirror image.
+// The page arrows of a paged screen (help, battle list): next page, and previous page drawn as its mirror
+// image. They turn the screen's PageList; only the help screen labels them.
 #pragma once
 
 #include "engine/core/instance.hpp"

@@ -14,6 +14,7 @@
 #include "map/rmtest.hpp"
 #include "rivals/rivals_dialogs.hpp"
 #include "rivals/rivals_rooms.hpp"
+#include "rivals/rm_battles.hpp"
 #include "village/main_page_parts.hpp"
 #include "village/rm_tasks.hpp"
 #include "village/rm_village.hpp"
@@ -34,6 +35,7 @@ void add_game_rooms(eng::Game& g) {
     add_tasks_room(g);
     add_help_room(g);
     add_map_room(g);
+    add_battles_room(g);
 }
 
 void register_game_parts() {

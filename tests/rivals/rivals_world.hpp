@@ -6,6 +6,7 @@
 
 #include "engine/services/fake_dialogs.hpp"
 #include "rivals/rivals_rooms.hpp"
+#include "rivals/rm_battles.hpp"
 #include "tests/support/game_world.hpp"
 
 namespace rtest {
@@ -17,6 +18,7 @@ struct RivalsWorld : kvtest::GameWorld {
         wire(dialogs);
         add_bare_rooms({kv::kMainRoom});
         kv::add_rivals_rooms(game());
+        kv::add_battles_room(game());
         kv::gs().PlayerId = "77KV20240307090502";
         kv::gs().name = "Aldren";
         start();
