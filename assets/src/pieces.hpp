@@ -280,6 +280,15 @@ inline Canvas panel(const Size& s, const Loader&) {
     return c;
 }
 
+// A light panel for lists drawn in strong colours (blue, green, red read on it).
+inline Canvas light_panel(const Size& s, const Loader&) {
+    Canvas c(s.w, s.h);
+    c.round_rect(3, 4, s.w - 1, s.h - 1, 12, rgb(0x000000, 0.35), rgb(0x000000, 0.35));
+    c.round_rect(0, 0, s.w - 4, s.h - 5, 12, rgb(0xF2EAD2), rgb(0xDCCDA0));
+    c.frame_rect(0, 0, s.w - 4, s.h - 5, 12, 2, rgb(0x8A6A2A));
+    return c;
+}
+
 // The experience panel: parchment with a red ribbon; its glow brightens frame by frame.
 inline Canvas parchment(const Size& s, const Loader&) {
     Canvas c(s.w * s.frames, s.h);
@@ -527,6 +536,7 @@ inline std::map<std::string, Piece> all() {
         {"waiting", waiting},
         {"coin", coin},
         {"panel", panel},
+        {"light_panel", light_panel},
         {"parchment", parchment},
         {"plus_minus", plus_minus},
         {"pause", pause_button},
@@ -547,6 +557,8 @@ inline std::map<std::string, Piece> all() {
         {"page_toggle", page_toggle},
         {"back_rankings", buttons(0x6A4A2A, "BACK")},
         {"open", buttons(0x3A6A3A, "OPEN")},
+        {"recall", buttons(0x3A5A9A, "RECALL")},
+        {"village_lost", buttons(0x8C2020, "VILLAGE LOST")},
         {"menu_house", menu_button(0xA07040, "data/core/images/terrain/village/human.png", "HOUSE")},
         {"menu_tower", menu_button(0x7080A0, "data/core/images/scenery/lighthouse.png", "TOWER")},
         {"menu_wall", menu_button(0x909090, "data/core/images/scenery/gate-rusty-se.png", "WALL")},
