@@ -21,7 +21,7 @@ constexpr int kFields = 8;
 constexpr int kReadTimer = 0, kRecallTimer = 1;
 // Columns of a row from the list's left edge: kind, name, from, soldiers, fourth, to, time left. The
 // first leaves room for a Recall button, the last ends short of the page's right-hand buttons.
-constexpr double kColumns[] = {24, 100, 210, 250, 295, 335, 375};
+constexpr double kColumns[] = {24, 100, 225, 265, 305, 340, 375};
 
 eng::Colour kind_colour(const std::string& kind) {
     if (kind == obj_check_attacks::kOwnAttack) return eng::c_blue;
