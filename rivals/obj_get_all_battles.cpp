@@ -17,10 +17,10 @@ namespace {
 
 constexpr int kBuildTimer = 0, kLoadTimer = 1;
 constexpr int kFields = 9, kShownFields = 7;
-// The table: column edges, the header's lines and the rows' pitch.
-constexpr double kEdges[] = {20, 150, 230, 310, 440, 520, 570, 620};
-constexpr double kTop = 20, kGroupY = 24, kRuleY = 44, kHeaderY = 48, kDoubleRuleY = 84, kRowsY = 92;
-constexpr double kRowH = 28;
+// The table: column edges, the header's lines and the rows' pitch; it starts below the banner strip.
+constexpr double kEdges[] = {20, 140, 215, 290, 410, 485, 550, 620};
+constexpr double kTop = 56, kGroupY = 60, kRuleY = 80, kHeaderY = 84, kDoubleRuleY = 120, kRowsY = 126;
+constexpr double kRowH = 26;
 constexpr const char* kHeaders[] = {"Name",       "From#Village", "Army#Lost", "Name",
                                     "To#Village", "Army#Lost",    "Damage"};
 
@@ -115,6 +115,9 @@ void obj_get_all_battles::on_draw() {
 
     if (recordCount > 0) {
         const std::string& me = gs().PlayerId;
+        const int mark = spr("spr_juste");
+        const eng::SpriteInfo* mark_info = g.assets().sprite_info(mark);
+        const double mark_half = mark_info ? mark_info->height / 2.0 : 0;
         int n = std::min({recordCount + 1, kRows, int(rows.size())});
         eng::draw_set_valign(eng::VAlign::Middle);
         for (int i = 0; i < n; ++i) {
@@ -124,9 +127,9 @@ void obj_get_all_battles::on_draw() {
                 eng::draw_set_colour(row.concerns(me) ? eng::c_red : eng::c_white);
                 for (int c = 0; c < kShownFields; ++c)
                     eng::draw_text_ext(centre(c), y, row.f[size_t(c)], 0.8, 0.8, 0);
-                // The winner's mark stands just left of his name.
+                // The winner's mark stands just left of his name, on the row's middle line.
                 double mark_x = (row.attacker_won() ? kEdges[0] : kEdges[3]) + 8;
-                eng::draw_sprite(spr("spr_juste"), 0, mark_x, y);
+                eng::draw_sprite(mark, 0, mark_x, y - mark_half);
             }
             eng::draw_set_colour(eng::c_white);
             eng::draw_line(kEdges[0], y + kRowH / 2, kEdges[7], y + kRowH / 2);

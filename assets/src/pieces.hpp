@@ -270,6 +270,32 @@ inline Canvas coin(const Size& s, const Loader&) {
     return c;
 }
 
+// The winner's mark: a green tick.
+inline Canvas tick(const Size& s, const Loader&) {
+    Canvas c(s.w, s.h);
+    c.poly({{s.w * 0.06, s.h * 0.54},
+            {s.w * 0.22, s.h * 0.38},
+            {s.w * 0.40, s.h * 0.58},
+            {s.w * 0.78, s.h * 0.10},
+            {s.w * 0.94, s.h * 0.26},
+            {s.w * 0.40, s.h * 0.90}},
+           rgb(0x30C040));
+    return c;
+}
+
+// The page arrow pointing right; the previous-page arrow is the same drawn mirrored.
+inline Canvas page_arrow(const Size& s, const Loader& l) {
+    Canvas c = buttons(0x3A6A9A, "")(s, l);
+    for (int k = 0; k < s.frames; ++k) {
+        double o = k * s.w, d = k % 2;
+        c.poly({{o + s.w * 0.36, s.h * 0.24 + d},
+                {o + s.w * 0.66, s.h * 0.47 + d},
+                {o + s.w * 0.36, s.h * 0.70 + d}},
+               kInk);
+    }
+    return c;
+}
+
 // A dark panel with a gold rim, for dialogs: light text reads on it.
 inline Canvas panel(const Size& s, const Loader&) {
     Canvas c(s.w, s.h);
@@ -537,6 +563,8 @@ inline std::map<std::string, Piece> all() {
         {"coin", coin},
         {"panel", panel},
         {"light_panel", light_panel},
+        {"page_arrow", page_arrow},
+        {"tick", tick},
         {"parchment", parchment},
         {"plus_minus", plus_minus},
         {"pause", pause_button},

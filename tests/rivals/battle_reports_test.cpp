@@ -247,8 +247,9 @@ TEST(BattleList, RowsOwnInRedAndTheWinnersMark) {
     EXPECT_EQ(w.text("Ulf")->colour, eng::c_white);
     auto marks = w.world.sprites("spr_juste");
     ASSERT_EQ(marks.size(), 3u);
-    EXPECT_LT(marks[0]->x, 150) << "damage 15: beside the attacker";
-    EXPECT_GT(marks[1]->x, 300) << "damage 0: beside the defender";
+    // Each name is centred in its column, the mark just left of it.
+    EXPECT_LT(marks[0]->x, w.text("Aldren")->x) << "damage 15: beside the attacker";
+    EXPECT_GT(marks[1]->x, w.text("Olvir")->x) << "damage 0: beside the defender, past the attacker";
 
     // One record alone draws no row; the page number stays.
     RivalsWorld solo;
