@@ -7,6 +7,7 @@
 
 #include "core/game_state.hpp"
 #include "core/server_request.hpp"
+#include "core/sounds.hpp"
 #include "rivals/obj_battle_history.hpp"
 #include "rivals/obj_check_attacks.hpp"
 #include "rivals/obj_get_all_battles.hpp"
@@ -148,6 +149,10 @@ TEST_F(Rivals, AnAttackIsDefendedReportedListedAndASecondOneRecalled) {
         EXPECT_EQ(gs().AttackingArmy, 4);
         EXPECT_EQ(gs().AttackingName, a.name);
         EXPECT_TRUE(drawn_in(s, a.name, eng::c_red));
+        // The page's music has given way to the war drums.
+        const eng::Assets& sounds = s.g.assets();
+        EXPECT_GT(s.world.audio().sounding(sounds.sound(sound_name(snd_drums_of_war))), 0);
+        EXPECT_EQ(s.world.audio().sounding(sounds.sound(sound_name(snd_game))), 0);
 
         // The server takes a result only once the defence has stood armed for a while.
         clock.lead_by(11);
