@@ -8,6 +8,7 @@
 #include "core/question_dialog.hpp"
 #include "engine/core/draw.hpp"
 #include "engine/core/game.hpp"
+#include "map/obj_draw_attacks.hpp"
 #include "map/obj_get_RP.hpp"
 #include "map/obj_house_of_skeleton.hpp"
 #include "map/obj_rp.hpp"
@@ -140,6 +141,9 @@ void obj_plr::on_timer(int k) {
         case 8:
             gs().question_exist = 0;
             show_message(kArmySentText);
+            // The new march shows soon: the polls after the one already planned start short again.
+            for (obj_draw_attacks* layer : g.all<obj_draw_attacks>())
+                layer->askTime = obj_draw_attacks::kAfterOrder;
             break;
         default:
             break;
