@@ -1,5 +1,8 @@
 #include "map/map_region.hpp"
 
+#include <cmath>
+#include <cstdio>
+
 namespace kv {
 
 int map_region(long long x, long long y) {
@@ -31,6 +34,19 @@ int next_region(const RegionFlags& asked) {
 
 eng::Rect close_up_on(double x, double y) {
     return eng::Rect{x - kCloseUpW / 2, y - kCloseUpAbove - kCloseUpH / 2, kCloseUpW, kCloseUpH};
+}
+
+eng::Rect close_up_centred(double x, double y) {
+    return eng::Rect{x - kCloseUpW / 2, y - kCloseUpH / 2, kCloseUpW, kCloseUpH};
+}
+
+std::string distance_text(double d) {
+    char buf[64];
+    if (d == std::trunc(d))
+        std::snprintf(buf, sizeof buf, "%.0f", d);
+    else
+        std::snprintf(buf, sizeof buf, "%.2f", d);
+    return buf;
 }
 
 }  // namespace kv

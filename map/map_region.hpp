@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "engine/core/types.hpp"
 
@@ -33,5 +34,10 @@ int next_region(const RegionFlags& asked);
 
 // The close-up view whose centre lies 50 above (x, y).
 eng::Rect close_up_on(double x, double y);
+// The close-up view centred on (x, y) itself.
+eng::Rect close_up_centred(double x, double y);
+
+// A distance as the map hands it to an army order: whole without decimals, else with two.
+std::string distance_text(double d);
 
 }  // namespace kv

@@ -2,6 +2,8 @@
 
 #include "engine/core/game.hpp"
 #include "engine/core/text_parse.hpp"
+#include "map/obj_castle.hpp"
+#include "map/obj_draw_attacks.hpp"
 #include "map/obj_rp.hpp"
 #include "protocol/lists.hpp"
 
@@ -11,23 +13,36 @@ namespace {
 
 constexpr size_t kRallyPointFields = 7;
 
+enum Timer { kApply = 0, kRetry = 1 };
+
 }  // namespace
 
 void obj_get_RP::on_create() {
     getAllRP = post_request(proto::Ep::getAllRP, {});
 }
 
-// A lost reply leaves the points as they were made: the map works without them.
+// Until an answer comes the map works without the points, the castles and the marches; one lost
+// request must not hide them for the whole visit, so it is asked again.
 void obj_get_RP::on_http(const eng::HttpReply& r) {
-    if (!getAllRP.ok(r) || is_no_connection(r.text)) return;
+    if (!getAllRP.is(r)) return;
     getAllRP.clear();
-    list = r.text;
-    set_timer(0, kApplyDelay);
+    if (r.status != 0 || is_no_connection(r.text)) {
+        set_timer(kRetry, kRetryDelay);
+        return;
+    }
+    allRP = r.text;
+    game().create<obj_draw_attacks>(0, 0);
+    make_castles();
+    set_timer(kApply, kApplyDelay);
 }
 
 void obj_get_RP::on_timer(int k) {
-    if (k != 0) return;
-    for (const auto& fields : proto::split_pipe_comma(list)) apply_rally_point(fields);
+    if (k == kRetry) {
+        getAllRP = post_request(proto::Ep::getAllRP, {});
+        return;
+    }
+    if (k != kApply) return;
+    for (const auto& fields : proto::split_pipe_comma(allRP)) apply_rally_point(fields);
     destroy();
 }
 

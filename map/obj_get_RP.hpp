@@ -1,5 +1,6 @@
-// The rally-point loader: asks once for the 16 rally points after the map is ready and fills them,
-// then goes.
+// The rally-point loader: asks for the 16 rally points after the map is ready; a good answer starts the
+// map's march layer and the four castles at once and fills the points a little later, then the loader
+// goes. A lost answer is asked again after a while.
 #pragma once
 
 #include <string>
@@ -13,9 +14,10 @@ namespace kv {
 class obj_get_RP : public eng::Instance {
   public:
     static constexpr int kApplyDelay = 5;
+    static constexpr int kRetryDelay = 300;
 
     RequestHandle getAllRP;
-    std::string list;
+    std::string allRP;
 
     void on_create() override;
     void on_http(const eng::HttpReply& r) override;

@@ -274,15 +274,6 @@ TEST_F(MapLoad, TheRallyPointLoaderFillsThePointsItNamesAndGoes) {
     w.enter_map();
     w.load_all();
     w.run(1);
-    for (const char* lost : {"IOException", ""}) {
-        w.http.answer(w.http.last_to("getAllRP.php")->handle, lost);
-        w.run(8);
-        EXPECT_TRUE(g.exists<obj_get_RP>()) << "waits on, with no retry";
-        EXPECT_EQ(w.http.count_to("getAllRP.php"), 1);
-        g.first<obj_get_RP>()->destroy();
-        w.http.clear();
-        g.create<obj_get_RP>(0, 0);
-    }
     w.http.answer(w.http.last_to("getAllRP.php")->handle,
                   "rp2,3,Ann,120,2,3100,800|rp16,0,,0,1,7100,5300|rp9,x,Bob,1,1,1,1|rp99,1,Cid,1,1,1,1");
     w.run(1 + obj_get_RP::kApplyDelay - 1);
