@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -25,6 +26,21 @@
 #include "village/obj_GoToBattle.hpp"
 
 namespace kve2e {
+
+// The server's clock, in a file the test moves on by hand: it stands still in between.
+struct ClockFile {
+    TempDir dir;
+    std::string path = dir.path() + "/now";
+    long long seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    ClockFile() { write(); }
+    void advance(long long s) {
+        seconds += s;
+        write();
+    }
+    void write() const { std::ofstream(path) << seconds << "\n"; }
+};
 
 // A test with a real server of its own on loopback; the test stops at once when the server does not
 // come up.

@@ -3,8 +3,6 @@
 // its clock moved on, and a second game on the same home folder finds the same village.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <fstream>
 #include <string>
 
 #include "core/game_state.hpp"
@@ -25,23 +23,8 @@ namespace {
 using namespace kv;
 using P = VillagePlaces;
 
-// The server's clock, in a file the test moves on.
-struct ClockFile {
-    kve2e::TempDir dir;
-    std::string path = dir.path() + "/now";
-    long long seconds =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count();
-    ClockFile() { write(); }
-    void advance(long long s) {
-        seconds += s;
-        write();
-    }
-    void write() const { std::ofstream(path) << seconds << "\n"; }
-};
-
 struct VillageEconomy : ::testing::Test {
-    ClockFile clock;
+    kve2e::ClockFile clock;
     kve2e::TempDir data;
     kve2e::ServerProcess server{data.path(), {"--clock-file", clock.path}};
     kve2e::TempDir home;
