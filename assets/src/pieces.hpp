@@ -296,6 +296,46 @@ inline Canvas page_arrow(const Size& s, const Loader& l) {
     return c;
 }
 
+// A rally point's flag on its pole, one frame a colour: grey for no alliance, then Blue, Red, Green,
+// Purple and Orange.
+inline Canvas rally_flag(const Size& s, const Loader&) {
+    const unsigned cloth[6] = {0xA0A0A0, 0x2E5BD0, 0xD03030, 0x30A040, 0x8A3AB0, 0xF09020};
+    Canvas c(s.w * s.frames, s.h);
+    for (int k = 0; k < s.frames; ++k) {
+        const double o = k * s.w, pole = o + s.w * 0.2;
+        c.line(pole, 1, pole, s.h - 1, 2, rgb(0x5A4028));
+        C body = rgb(cloth[k % 6]);
+        c.poly({{pole + 1, 2},
+                {o + s.w - 2, 4},
+                {o + s.w - 5, s.h * 0.35},
+                {o + s.w - 2, s.h * 0.62},
+                {pole + 1, s.h * 0.6}},
+               body);
+        c.line(pole + 1, 2, o + s.w - 2, 4, 1, lighter(body, 0.35));
+    }
+    return c;
+}
+
+// A monster castle: a dark stone keep between two towers, battlements, a red-lit gate.
+inline Canvas monster_castle(const Size& s, const Loader&) {
+    Canvas c(s.w, s.h);
+    const double w = s.w, h = s.h;
+    const C stone = rgb(0x4A4A58), dark = rgb(0x2A2A34), lit = rgb(0x6A6A7A);
+    auto battlements = [&](double x0, double x1, double top) {
+        for (double x = x0; x + w * 0.04 <= x1; x += w * 0.08)
+            c.round_rect(x, top - h * 0.06, x + w * 0.05, top + 1, 1, lit, stone);
+    };
+    c.round_rect(w * 0.22, h * 0.35, w * 0.78, h * 0.95, 3, lit, dark);
+    battlements(w * 0.22, w * 0.78, h * 0.35);
+    for (double x0 : {w * 0.04, w * 0.74}) {
+        c.round_rect(x0, h * 0.18, x0 + w * 0.22, h * 0.95, 3, lit, dark);
+        battlements(x0, x0 + w * 0.22, h * 0.18);
+        c.round_rect(x0 + w * 0.08, h * 0.32, x0 + w * 0.14, h * 0.42, 2, rgb(0xC03020), rgb(0x601010));
+    }
+    c.round_rect(w * 0.40, h * 0.62, w * 0.60, h * 0.95, w * 0.1, rgb(0xA02818), rgb(0x300808));
+    return c;
+}
+
 // A dark panel with a gold rim, for dialogs: light text reads on it.
 inline Canvas panel(const Size& s, const Loader&) {
     Canvas c(s.w, s.h);
@@ -561,6 +601,8 @@ inline std::map<std::string, Piece> all() {
         {"shield", shield},
         {"waiting", waiting},
         {"coin", coin},
+        {"rally_flag", rally_flag},
+        {"monster_castle", monster_castle},
         {"panel", panel},
         {"light_panel", light_panel},
         {"page_arrow", page_arrow},
