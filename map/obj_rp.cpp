@@ -19,7 +19,7 @@ enum Timer { kZoom = 1, kDialog = 2 };
 constexpr int kDialogAfterZoom = 2;
 
 // The owner's flags: one above the point, a half-size one at its right.
-constexpr double kFlagAbove = 70, kSmallFlagRight = 60, kSmallFlagAbove = 20;
+constexpr double kFlagAbove = 90, kSmallFlagRight = 80, kSmallFlagAbove = 30;
 constexpr double kRingFlagScale = 1.2;
 constexpr double kRingDiagonal = 3.5, kRingStraight = 5;
 constexpr eng::Colour kRingColour = eng::c_gray;
