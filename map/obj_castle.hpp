@@ -47,22 +47,16 @@ class obj_castle : public eng::Instance {
     std::vector<CastleMarchRecord> records_;  // marches read once at its reply
 };
 
-class obj_castle1 : public obj_castle {
+// The castle of one number; obj_castle1 to obj_castle4 are the four.
+template <int n>
+class numbered_castle : public obj_castle {
   public:
-    obj_castle1() : obj_castle(1) {}
+    numbered_castle() : obj_castle(n) {}
 };
-class obj_castle2 : public obj_castle {
-  public:
-    obj_castle2() : obj_castle(2) {}
-};
-class obj_castle3 : public obj_castle {
-  public:
-    obj_castle3() : obj_castle(3) {}
-};
-class obj_castle4 : public obj_castle {
-  public:
-    obj_castle4() : obj_castle(4) {}
-};
+using obj_castle1 = numbered_castle<1>;
+using obj_castle2 = numbered_castle<2>;
+using obj_castle3 = numbered_castle<3>;
+using obj_castle4 = numbered_castle<4>;
 
 // Where castle n (1 to 4) stands, in region n.
 struct CastlePlace {

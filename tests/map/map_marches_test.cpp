@@ -137,11 +137,7 @@ TEST_F(MarchLayer, LostAndLateRepliesAndTheirEffect) {
     EXPECT_EQ(w.drawn(DrawKind::Arrow).size(), 2u);
     EXPECT_EQ(layer->text2, "0|0|1200|0|attack|100");
     // An answer to a poll that a newer one replaced is not read.
-    w.run(120);
-    const int older = w.http.last_to("getAllAttacks.php")->handle;
-    w.run(180);
-    ASSERT_NE(w.http.last_to("getAllAttacks.php")->handle, older);
-    ASSERT_TRUE(w.http.answer(older, "0|0|1200|0|attack|0"));
+    ASSERT_TRUE(w.http.answer(w.replaced_poll("getAllAttacks.php", 120, 180), "0|0|1200|0|attack|0"));
     w.run(2);
     EXPECT_EQ(w.drawn(DrawKind::Arrow)[1]->x2, 600);
     // No connection: the marches go until a good reply.

@@ -28,6 +28,14 @@ struct ReadyMap : MapWorld {
         const eng::FakeRequest* r = http.last_to(url_part);
         return r && !r->answered && http.answer(r->handle, text);
     }
+    // After first frames, the latest poll to url_part; once then more frames have sent a newer one, its
+    // handle, else -1 (which no answer takes).
+    int replaced_poll(const std::string& url_part, int first, int then) {
+        run(first);
+        const int older = http.last_to(url_part)->handle;
+        run(then);
+        return http.last_to(url_part)->handle != older ? older : -1;
+    }
     // The last frame's commands of one kind in the world (not on the screen layer), in drawing order.
     std::vector<const eng::DrawCmd*> drawn(eng::DrawKind kind) {
         std::vector<const eng::DrawCmd*> out;

@@ -255,11 +255,7 @@ TEST_F(OnTheMap, ACastleDrawsItsArmiesFromItsOwnPlaceUntilTheNextGoodReply) {
     w.run(100);
     EXPECT_EQ(w.drawn(DrawKind::Arrow)[1]->x2, 2090);
     // A late answer to an older poll is dropped; no connection clears the armies.
-    w.run(20);
-    const int older = w.http.last_to("getCastle1Attacks.php")->handle;
-    w.run(180);
-    ASSERT_NE(w.http.last_to("getCastle1Attacks.php")->handle, older);
-    ASSERT_TRUE(w.http.answer(older, "2180|1600|7|0"));
+    ASSERT_TRUE(w.http.answer(w.replaced_poll("getCastle1Attacks.php", 20, 180), "2180|1600|7|0"));
     w.run(2);
     EXPECT_EQ(w.drawn(DrawKind::Arrow)[1]->x2, 2090);
     ASSERT_TRUE(w.answer_last("getCastle1Attacks.php", "IOException"));
