@@ -52,6 +52,7 @@ void obj_draw_attacks::on_http(const eng::HttpReply& r) {
 
 void obj_draw_attacks::on_draw() {
     if (draw != 1) return;
+    eng::draw_set_alpha(1);
     const int soldier = spr("spr_spearman_attack");
     for (const MapMarchRecord& m : marches_) {
         const double sx = double(m.sx), sy = double(m.sy);
