@@ -39,6 +39,10 @@ struct WorldMap : ::testing::Test {
     eng::TestWorld& world = client.world;
     eng::Game& g = world.game();
     void SetUp() override { ASSERT_TRUE(server.started()) << server.error(); }
+    // The server takes a key's requests in bursts refilled by its clock; a test that runs through pages
+    // within a few frames lets the seconds pass first that a player's taps would.
+    void catch_breath() { clock.advance(kBreath); }
+    static constexpr long long kBreath = 5;
 };
 
 // The campaign at level 9 (as won battles would leave it) on the server; the next build of the main page
@@ -88,6 +92,7 @@ TEST_F(WorldMap, ALevelNinePlayerGetsAVillageAndSeesTheLoadedMap) {
     EXPECT_TRUE(vx != 0 || vy != 0) << "the village stands on the map";
     EXPECT_FALSE(g.exists<obj_get_new_village>());
 
+    catch_breath();
     enter_loaded_map(client);
     if (HasFatalFailure()) return;
     EXPECT_EQ(gs().question_exist, 0);
@@ -125,6 +130,7 @@ TEST_F(WorldMap, AMarchSentThroughTheServerShowsAsAnArrowAndMovesOnWithItsClock)
     if (HasFatalFailure() || IsSkipped()) return;
 
     // Five soldiers from the main village against the skeleton house of its region.
+    catch_breath();
     const int region = map_region(gs().X, gs().Y);
     post_request(proto::Ep::sendAttack, {{"attacking_pid", gs().PlayerId},
                                          {"defending_pid", "SKH" + std::to_string(region)},
@@ -136,6 +142,7 @@ TEST_F(WorldMap, AMarchSentThroughTheServerShowsAsAnArrowAndMovesOnWithItsClock)
     ASSERT_TRUE(kve2e::run_until(world, [&] { return client.http.reply_from("sendAttack.php") != nullptr; }));
     ASSERT_EQ(client.http.reply_from("sendAttack.php")->reply.text, "sendAttackOK");
 
+    catch_breath();
     enter_loaded_map(client);
     if (HasFatalFailure()) return;
     // The rally points come after Ready, and the march layer with them.
@@ -155,12 +162,18 @@ TEST_F(WorldMap, AMarchSentThroughTheServerShowsAsAnArrowAndMovesOnWithItsClock)
     ASSERT_NE(route, nullptr) << "the route from the village";
     EXPECT_EQ(route->x2, ex);
     EXPECT_EQ(route->y2, ey);
-    // Just sent, with the server's clock standing: still at the village (the server rounds the time left
-    // up to a whole second, less than a second's way).
+    // Sent a breath ago, with the server's clock standing: where the time left puts it, a few seconds'
+    // way out of the village.
     const double full = proto::march_full_time(sx, sy, ex, ey);
-    const double way = std::hypot(ex - sx, ey - sy);
+    const double way = std::hypot(ex - sx, ey - sy), per_second = way / full;
+    const std::vector<MapMarchRecord> first = read_map_marches(g.first<obj_draw_attacks>()->text2);
+    ASSERT_EQ(first.size(), 1u);
+    const proto::MarchPlace start = proto::MarchProgress(sx, sy, ex, ey, double(first[0].left));
     const eng::DrawCmd* at = progress_arrow(world);
-    EXPECT_NEAR(std::hypot(at->x2 - sx, at->y2 - sy), 0, way / full + 1);
+    EXPECT_EQ(at->x2, start.x);
+    EXPECT_EQ(at->y2, start.y);
+    const double out = std::hypot(at->x2 - sx, at->y2 - sy);
+    EXPECT_LE(out, (kBreath + 1) * per_second + 1);
 
     // Thirty seconds on, the next poll shows the army further on its way by the progress rule.
     const std::string before = g.first<obj_draw_attacks>()->text2;
@@ -174,8 +187,9 @@ TEST_F(WorldMap, AMarchSentThroughTheServerShowsAsAnArrowAndMovesOnWithItsClock)
     ASSERT_NE(at, nullptr);
     EXPECT_EQ(at->x2, expected.x);
     EXPECT_EQ(at->y2, expected.y);
-    // Thirty seconds' way, less the part of a second the server rounded up and the cut to whole units.
-    EXPECT_NEAR(std::hypot(at->x2 - sx, at->y2 - sy), way * 30 / full, way / full + 2) << "30 of " << full;
+    // Thirty seconds' way further, give or take the whole seconds the server counts and the cut to whole
+    // units.
+    EXPECT_NEAR(std::hypot(at->x2 - sx, at->y2 - sy) - out, 30 * per_second, per_second + 2) << full;
 }
 
 }  // namespace
