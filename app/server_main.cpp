@@ -10,6 +10,7 @@
 #include "server/clock.hpp"
 #include "server/config.hpp"
 #include "server/http/game_server.hpp"
+#include "server/storage/postgres/postgres_storage.hpp"
 #include "server/storage/sqlite/sqlite_backup.hpp"
 
 int main(int argc, char** argv) {
@@ -21,6 +22,10 @@ int main(int argc, char** argv) {
     app.add_option("--port", port, "Port to listen on (default 8642; 0 takes a free one)")
         ->check(CLI::Range(0, 65535));
     app.add_option("--data", data, "Data folder: database and mail folder (default ./korvandel-data)");
+    std::string database;
+    app.add_option("--database", database,
+                   "postgresql://user@host:port/db: keep the state in PostgreSQL (the password from "
+                   "PGPASSWORD or a password file, never here); without it SQLite in the data folder");
     app.add_option("--config", config_file,
                    "Config file of key = value lines (see korvandel-server.conf.example)");
     std::string backup;
@@ -41,7 +46,22 @@ int main(int argc, char** argv) {
     if (!listen.empty()) cfg.listen = listen;
     if (port >= 0) cfg.port = port;
     if (!data.empty()) cfg.data_dir = data;
+    if (!database.empty()) cfg.database = database;
+    if (!cfg.database.empty()) {
+        if (auto problem = kvs::postgres_url_problem(cfg.database)) {
+            std::fprintf(stderr, "korvandel-server: %s\n", problem->c_str());
+            return 2;
+        }
+    }
 
+    // PostgreSQL has its own tool for a consistent copy of a running database.
+    if (!backup.empty() && !cfg.database.empty()) {
+        std::fprintf(stderr,
+                     "korvandel-server: --backup copies the SQLite database only; back up PostgreSQL with "
+                     "pg_dump, e.g. pg_dump --format=custom --file=%s '%s'\n",
+                     backup.c_str(), cfg.database.c_str());
+        return 2;
+    }
     if (!backup.empty()) {
         if (auto err = kvs::backup_sqlite(cfg.database_file(), backup)) {
             std::fprintf(stderr, "korvandel-server: %s\n", err->c_str());

@@ -79,6 +79,8 @@ std::optional<std::string> load_config_file(const std::filesystem::path& file, S
         {"listen", text(cfg.listen)},
         {"port", whole(cfg.port, 0, 65535)},
         {"data", path(cfg.data_dir)},
+        {"database", text(cfg.database)},
+        {"database_connections", whole(cfg.database_connections, 1, 1000)},
         {"token", text(cfg.token)},
         {"public_url", text(cfg.public_url)},
         {"version_current", text(cfg.version_current)},

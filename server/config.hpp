@@ -11,6 +11,12 @@ struct ServerConfig {
     std::string listen = "127.0.0.1";
     int port = 8642;
     std::filesystem::path data_dir = "korvandel-data";
+    // A postgresql:// URL (no password in it: libpq reads PGPASSWORD or a password file) puts the
+    // state in PostgreSQL, where several server processes can share it; empty keeps SQLite in the
+    // data folder, which then holds the mail folder only.
+    std::string database;
+    // Connections each process keeps open to PostgreSQL at most.
+    int database_connections = 16;
     // The shared request token every body carries as "hash".
     std::string token = "kvgat3watch";
     // The base address handed out by getKorvandelURL.php and used in mailed links; empty means

@@ -18,6 +18,7 @@
 #include "server/rules/help_pages.hpp"
 #include "server/rules/validate.hpp"
 #include "server/rules/version_policy.hpp"
+#include "server/storage/postgres/postgres_storage.hpp"
 #include "server/storage/sqlite/sqlite_storage.hpp"
 
 namespace kvs {
@@ -70,6 +71,12 @@ std::filesystem::path prepare_data_dir(const ServerConfig& cfg) {
     return cfg.database_file();
 }
 
+std::unique_ptr<Storage> open_storage(const ServerConfig& cfg) {
+    std::filesystem::path file = prepare_data_dir(cfg);
+    if (!cfg.database.empty()) return open_postgres_storage(cfg.database, cfg.database_connections);
+    return open_sqlite_storage(file, cfg.threads);
+}
+
 }  // namespace
 
 struct GameServer::Impl {
@@ -93,7 +100,7 @@ struct GameServer::Impl {
     Impl(ServerConfig c, std::shared_ptr<Clock> clk, std::unique_ptr<Mailer> m)
         : cfg(std::move(c)),
           clock(clk ? std::move(clk) : std::make_shared<SystemClock>()),
-          storage(open_sqlite_storage(prepare_data_dir(cfg), cfg.threads)),
+          storage(open_storage(cfg)),
           mailer(m ? std::move(m) : make_mailer(cfg, cfg.data_dir / "mail")),
           pages(load_pages(cfg)),
           versions(cfg.version_current, cfg.version_minimum),

@@ -25,7 +25,7 @@ void Sweeper::run() {
     while (!cv_.wait_for(lock, std::chrono::seconds(every_seconds_), [&] { return stop_; })) {
         lock.unlock();
         try {
-            sweep_world(storage_, clock_.now_ms());
+            if (storage_.lead_sweeps()) sweep_world(storage_, clock_.now_ms());
         } catch (const std::exception& e) {
             // A busy database now is no reason to stop: the next round tries again.
             std::fprintf(stderr, "korvandel-server: sweep: %s\n", e.what());

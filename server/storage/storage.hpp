@@ -228,6 +228,9 @@ class Storage {
     virtual bool write(const std::function<bool(StorageTx&)>& fn) = 0;
     // Runs fn on one consistent snapshot.
     virtual void read(const std::function<void(StorageTx&)>& fn) = 0;
+    // Whether this process runs the background round: of several processes on one database only
+    // one does at a time. A database only one process opens leaves it to that one.
+    virtual bool lead_sweeps() { return true; }
 };
 
 }  // namespace kvs

@@ -202,14 +202,13 @@ TEST_F(Alliances, MyAllianceWithRallyPointsAndTheHourlyTick) {
     EXPECT_EQ(my_alliance(Device{a.key, b.pid}).body, kNok);  // not his id
 
     // Two points held (one since half an hour from now), one of another alliance.
-    const auto now = std::to_string(clock->now_ms());
-    const auto later = std::to_string(clock->now_ms() + 1'800'000);
-    sql("INSERT OR REPLACE INTO rally_points (n, alliance_id, owner_pid, owner_name, troops, level, "
-        "income_ms, "
-        "gold_generated, "
-        "x, y) VALUES (3, 1, '" +
-        a.pid + "', 'Ragnar', 200, 3, " + now + ", 0, 3100, 800), (7, 1, '" + b.pid + "', 'Bjorn', 101, 2, " +
-        later + ", 0, 900, 2300), (9, 2, 'x', 'Other', 500, 6, " + now + ", 0, 900, 3800)");
+    const std::int64_t now = clock->now_ms();
+    server->storage().write([&](kvs::StorageTx& tx) {
+        tx.put_rally_point({3, 3100, 800, 1, a.pid, "Ragnar", 200, 3, now, 0});
+        tx.put_rally_point({7, 900, 2300, 1, b.pid, "Bjorn", 101, 2, now + 1'800'000, 0});
+        tx.put_rally_point({9, 900, 3800, 2, "x", "Other", 500, 6, now, 0});
+        return true;
+    });
     // From now on the points pay: RP3 both hours, RP7 the second only. The troops of the paying points
     // cost 360 (200) and then 720 (301) an hour.
     clock->advance_s(2 * 3600);
@@ -261,10 +260,17 @@ TEST_F(Alliances, TreasuryLedgerAndPenalties) {
 TEST_F(Alliances, DonationsGoToTheVillageLastDownloaded) {
     Device a = player("Ragnar", 26, 3000);
     ASSERT_EQ(join(a, 1).body, kOk);
-    sql("INSERT INTO villages SELECT player_id, 2, 50000, pop, sp, wall, tower, 0, house, pitch, goldmine, "
-        "mine_ms, "
-        "pop_ms, upkeep_ms, 0, 0, 0, vers, ip, updated_ms, 0, 0, 0 FROM villages WHERE player_id = '" +
-        a.pid + "'");
+    // A second village beside the first, off the map.
+    server->storage().write([&](kvs::StorageTx& tx) {
+        kvs::VillageRecord v = *tx.village(a.pid, 1);
+        v.vn = 2;
+        v.gold = 50000;
+        v.level = 0;
+        v.slot = v.x = v.y = 0;
+        v.dl_gold = v.dl_popsp = v.colonised_ms = 0;
+        tx.put_village(v);
+        return true;
+    });
     EXPECT_EQ(donate(a, 4000).body, "0");  // village 1 holds 3000
     ASSERT_EQ(json(download(a, 2), "gold"), "50000");
     EXPECT_EQ(donate(a, 4000).body, "1");

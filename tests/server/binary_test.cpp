@@ -9,8 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "server/clock.hpp"
+#include "support/test_database.hpp"
 
 namespace {
 
@@ -94,6 +97,52 @@ TEST(ServerBinary, ABadConfigIsAClearStartUpError) {
     if (r.out) fclose(r.out);
     EXPECT_EQ(WEXITSTATUS(status), 2);
     std::filesystem::remove_all(dir);
+}
+
+// Runs the program to its end; its exit code and what it said on stdout and stderr.
+std::pair<int, std::string> run_to_end(const std::vector<std::string>& args) {
+    std::string cmd = KV_SERVER_BIN;
+    for (const std::string& a : args) cmd += " '" + a + "'";
+    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+    if (!p) return {-1, ""};
+    std::string out;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p)) out += buf;
+    const int status = pclose(p);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+TEST(ServerBinary, PostgresqlRefusalsSayWhatToDo) {
+    if (!std::filesystem::exists(KV_SERVER_BIN)) GTEST_SKIP() << "korvandel-server is not built";
+    char tmpl[] = "/tmp/kv_server_bin_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string data = std::string(tmpl) + "/data";
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    std::vector<Case> cases = {
+        {{"--database", "postgresql://kv:hunter2@localhost/korvandel"}, "PGPASSWORD"},
+        {{"--database", "postgresql://kv@localhost/korvandel?password=hunter2"}, "password file"},
+        {{"--database", "korvandel.db"}, "postgresql:// URL"},
+        {{"--database", "postgresql://kv@localhost/korvandel", "--backup", "/tmp/copy"}, "pg_dump"},
+    };
+    // A schema newer than this build, when a cluster is at hand.
+    auto db = kvtest::TestDatabase::make(kvtest::Backend::postgresql);
+    if (db) {
+        db->open(1).reset();
+        db->set_schema_version(kvs::postgres_schema_version() + 1);
+        cases.push_back({{"--database", db->url(), "--port", "0"}, "newer"});
+    }
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--data", data});
+        auto [code, out] = run_to_end(args);
+        EXPECT_EQ(code, 2) << c.args[1] << ": " << out;
+        EXPECT_NE(out.find(c.says), std::string::npos) << c.args[1] << ": " << out;
+        EXPECT_EQ(out.find("hunter2"), std::string::npos) << out;
+    }
+    std::filesystem::remove_all(tmpl);
 }
 
 TEST(ServerClock, FileClockReadsSecondsAndKeepsTheLastGoodValue) {

@@ -17,6 +17,12 @@ namespace fs = std::filesystem;
 
 class Damage : public kvtest::ServerTest {
   protected:
+    // Files, their log and file copies are SQLite's own.
+    void SetUp() override {
+        if (on_postgres()) GTEST_SKIP() << "SQLite's files only";
+        ServerTest::SetUp();
+    }
+
     fs::path db() const { return cfg.database_file(); }
 
     // The message the server stops with; "" when it starts.

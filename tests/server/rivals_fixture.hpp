@@ -1,8 +1,6 @@
 // Named players on a real server for the messages, alliance, war and ranking endpoints.
 #pragma once
 
-#include <sqlite3.h>
-
 #include "protocol/lists.hpp"
 #include "server_fixture.hpp"
 
@@ -61,17 +59,6 @@ class RivalsTest : public ServerTest {
     HttpResult alliances(const Device& d) { return with_pid(proto::Ep::getAllAlliancesR, d); }
     HttpResult position(const Device& d) { return with_pid(proto::Ep::getPositionAndNewPlayer, d); }
     HttpResult my_alliance(const Device& d) { return with_pid(proto::Ep::getMyAllianceInfo, d); }
-
-    // Runs one statement on the server's database, as the world's own code would change its tables.
-    void sql(const std::string& statement) {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open((cfg.data_dir / "korvandel.db").c_str(), &db), SQLITE_OK);
-        sqlite3_busy_timeout(db, 5000);
-        char* err = nullptr;
-        EXPECT_EQ(sqlite3_exec(db, statement.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
-        sqlite3_free(err);
-        sqlite3_close(db);
-    }
 };
 
 }  // namespace kvtest

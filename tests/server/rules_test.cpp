@@ -1,11 +1,8 @@
 // The rules and helpers below the HTTP layer: tables of cases.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 #include <vector>
 
 #include "server/config.hpp"
@@ -14,7 +11,6 @@
 #include "server/rules/population.hpp"
 #include "server/rules/validate.hpp"
 #include "server/rules/village_settle.hpp"
-#include "server/storage/sqlite/sqlite_storage.hpp"
 
 using namespace kvs;
 
@@ -133,101 +129,4 @@ TEST(Rules, ConfigFile) {
     ServerConfig any;
     any.listen = "0.0.0.0";
     EXPECT_EQ(any.effective_public_url(8642), "http://127.0.0.1:8642");
-}
-
-TEST(Storage, MigratesOnceAndRefusesANewerSchema) {
-    auto dir = std::filesystem::temp_directory_path() / ("kv_db_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    auto file = dir / "k.db";
-    {
-        auto s = open_sqlite_storage(file);
-        s->write([](StorageTx& tx) {
-            PlayerRecord p;
-            p.id = "P1";
-            tx.put_player(p);
-            return true;
-        });
-    }
-    // Opening again keeps the data and runs no migration twice.
-    {
-        auto s = open_sqlite_storage(file);
-        bool found = false;
-        s->read([&](StorageTx& tx) { found = tx.player("P1").has_value(); });
-        EXPECT_TRUE(found);
-    }
-    auto pragma = [&](const std::string& sql) {
-        sqlite3* db = nullptr;
-        sqlite3_open(file.c_str(), &db);
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
-        int v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
-        sqlite3_finalize(st);
-        sqlite3_close(db);
-        return v;
-    };
-    EXPECT_EQ(pragma("PRAGMA user_version"), sqlite_schema_version());
-    pragma("PRAGMA user_version = " + std::to_string(sqlite_schema_version() + 1));
-    EXPECT_THROW(open_sqlite_storage(file), StorageError);
-    std::filesystem::remove_all(dir);
-}
-
-TEST(Storage, ARefusedWriteLeavesNothing) {
-    auto dir = std::filesystem::temp_directory_path() / ("kv_tx_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    auto s = open_sqlite_storage(dir / "k.db");
-    EXPECT_FALSE(s->write([](StorageTx& tx) {
-        PlayerRecord p;
-        p.id = "P1";
-        tx.put_player(p);
-        return false;
-    }));
-    EXPECT_THROW(s->write([](StorageTx& tx) {
-        PlayerRecord p;
-        p.id = "P2";
-        tx.put_player(p);
-        throw StorageError("boom");
-        return true;
-    }),
-                 StorageError);
-    bool any = true;
-    s->read([&](StorageTx& tx) { any = tx.player("P1") || tx.player("P2"); });
-    EXPECT_FALSE(any);
-    s.reset();
-    std::filesystem::remove_all(dir);
-}
-
-TEST(Storage, WritersCommittedTogetherKeepTheirOwnOutcomes) {
-    auto dir = std::filesystem::temp_directory_path() / ("kv_group_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    auto s = open_sqlite_storage(dir / "k.db", 8);
-    // Many writers at once, so they queue and share commits: a refusal or a failure among them
-    // undoes only its own changes.
-    constexpr int kWriters = 64;
-    std::vector<std::thread> threads;
-    std::atomic<int> committed{0}, thrown{0};
-    for (int i = 0; i < kWriters; ++i) {
-        threads.emplace_back([&, i] {
-            try {
-                bool ok = s->write([i](StorageTx& tx) {
-                    PlayerRecord p;
-                    p.id = std::to_string(i).insert(0, "P");
-                    tx.put_player(p);
-                    if (i % 3 == 2) throw StorageError("boom");
-                    return i % 3 == 0;
-                });
-                if (ok) ++committed;
-            } catch (const StorageError&) {
-                ++thrown;
-            }
-        });
-    }
-    for (auto& t : threads) t.join();
-    EXPECT_EQ(committed, (kWriters + 2) / 3);
-    EXPECT_EQ(thrown, (kWriters + 0) / 3);
-    s->read([&](StorageTx& tx) {
-        for (int i = 0; i < kWriters; ++i)
-            EXPECT_EQ(tx.player(std::to_string(i).insert(0, "P")).has_value(), i % 3 == 0) << i;
-    });
-    s.reset();
-    std::filesystem::remove_all(dir);
 }

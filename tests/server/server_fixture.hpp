@@ -1,4 +1,5 @@
-// A real server on a loopback port with its SQLite file in a temporary folder and a clock the test moves.
+// A real server on a loopback port with its database (a SQLite file in a temporary folder, or a
+// PostgreSQL schema of its own) and a clock the test moves.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "server/http/game_server.hpp"
 #include "server/http/identity.hpp"
 #include "server/storage/storage.hpp"
+#include "support/test_database.hpp"
 
 namespace kvtest {
 
@@ -45,6 +47,11 @@ class ServerTest : public ::testing::Test {
         cfg.threads = 4;
         // Plenty, so only the rate-limit test meets the limit.
         cfg.rate_burst = 1000;
+        if (on_postgres()) {
+            db_ = TestDatabase::make(Backend::postgresql);
+            if (!db_) GTEST_SKIP() << "KV_TEST_POSTGRES is not set: no PostgreSQL cluster to test against";
+            db_->configure(cfg);
+        }
         clock = std::make_shared<kvs::ManualClock>(kStart);
         configure(cfg);
         start();
@@ -52,9 +59,12 @@ class ServerTest : public ::testing::Test {
 
     void TearDown() override {
         server.reset();
+        db_.reset();
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }
+
+    static bool on_postgres() { return server_tests_on_postgres(); }
 
     // Tests change the config here before the server starts.
     virtual void configure(kvs::ServerConfig&) {}
@@ -130,6 +140,7 @@ class ServerTest : public ::testing::Test {
     }
 
     std::filesystem::path dir_;
+    std::unique_ptr<TestDatabase> db_;  // PostgreSQL only; SQLite keeps its file in the data folder
     kvs::ServerConfig cfg;
     std::shared_ptr<kvs::ManualClock> clock;
     std::unique_ptr<kvs::GameServer> server;

@@ -2,10 +2,12 @@
 // attack, relocate, rally, recall and fight their defences at random, each keeping its own view of
 // its main village as the game does. Between steps the checker reads the database and reports every
 // broken invariant of the world: nothing below zero, soldiers conserved, each march settled once,
-// each fight with its battle row and reports, lists of the sizes the client expects.
+// each fight with its battle row and reports, lists of the sizes the client expects. Several servers
+// may share the one database (PostgreSQL), the requests spread over them.
 #pragma once
 
 #include <httplib.h>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -31,6 +34,7 @@
 #include "server/http/march_settlement.hpp"
 #include "server/rules/march_time.hpp"
 #include "server/rules/world_layout.hpp"
+#include "tests/support/test_database.hpp"
 
 namespace kvsim {
 
@@ -46,6 +50,9 @@ struct SeasonConfig {
     // Check the invariants after this many simulated hours (0: only at the end).
     int check_every_hours = 1;
     unsigned seed = 7;
+    // The servers that answer, all on one database of this back end.
+    kvtest::Backend backend = kvtest::Backend::sqlite;
+    int servers = 1;
 };
 
 struct SeasonResult {
@@ -77,22 +84,31 @@ class Season {
         char tmpl[] = "/tmp/kv_season_XXXXXX";
         if (!mkdtemp(tmpl)) throw std::runtime_error("no temporary folder");
         dir_ = tmpl;
-        kvs::ServerConfig cfg;
-        cfg.port = 0;
-        cfg.data_dir = dir_ / "data";
-        cfg.threads = c_.threads + 8;
-        // Simulated players send far more than people do; the sweeper's own thread is left out so
-        // that settling follows the moved clock and the requests only.
-        cfg.rate_burst = 1e9;
-        cfg.rate_per_second = 1e9;
-        cfg.sweep_seconds = 0;
-        token_ = cfg.token;
-        server_ = std::make_unique<kvs::GameServer>(cfg, clock_);
-        if (!server_->start()) throw std::runtime_error("cannot start the server");
+        if (c_.backend == kvtest::Backend::postgresql) {
+            db_ = kvtest::TestDatabase::make(c_.backend);
+            if (!db_) throw std::runtime_error("KV_TEST_POSTGRES is not set: no PostgreSQL cluster");
+        }
+        for (int i = 0; i < std::max(1, c_.servers); ++i) {
+            kvs::ServerConfig cfg;
+            cfg.port = 0;
+            cfg.data_dir = dir_ / "data";
+            if (db_) db_->configure(cfg);
+            cfg.threads = c_.threads + 8;
+            // Simulated players send far more than people do; the sweeper's own thread is left out so
+            // that settling follows the moved clock and the requests only.
+            cfg.rate_burst = 1e9;
+            cfg.rate_per_second = 1e9;
+            cfg.sweep_seconds = 0;
+            token_ = cfg.token;
+            servers_.push_back(std::make_unique<kvs::GameServer>(cfg, clock_));
+            if (!servers_.back()->start()) throw std::runtime_error("cannot start the server");
+            ports_.push_back(servers_.back()->port());
+        }
     }
 
     ~Season() {
-        server_.reset();
+        servers_.clear();
+        db_.reset();
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }
@@ -111,7 +127,7 @@ class Season {
         }
         // Whatever is still on its way arrives and is settled; then everything must add up.
         clock_->advance_s(3 * 3600);
-        kvs::sweep_world(server_->storage(), clock_->now_ms());
+        sweep();
         check(hours + 3);
         for (auto& l : lat_) result_.latencies_ms.insert(result_.latencies_ms.end(), l.begin(), l.end());
         result_.requests = static_cast<long>(result_.latencies_ms.size());
@@ -141,13 +157,23 @@ class Season {
         std::mt19937 rng;
     };
 
-    // One thread's connection and the latencies it measured.
+    // One thread's connections, one to each server and taken in turn, and the latencies it measured.
     struct Link {
-        httplib::Client cli;
+        Link(const std::vector<int>& ports, std::vector<double>& lat, std::atomic<long>& errors)
+            : lat(lat), errors(errors) {
+            for (int port : ports) {
+                clients.push_back(std::make_unique<httplib::Client>("127.0.0.1", port));
+                clients.back()->set_keep_alive(true);
+                clients.back()->set_tcp_nodelay(true);
+            }
+        }
+        std::vector<std::unique_ptr<httplib::Client>> clients;
+        std::size_t next = 0;
         std::vector<double>& lat;
         std::atomic<long>& errors;
         std::string post(const std::string& path, const std::string& body, const std::string& key,
                          std::int64_t mark) {
+            httplib::Client& cli = *clients[next++ % clients.size()];
             httplib::Headers h = {{"Authorization", "Bearer " + key}};
             if (mark >= 0) h.emplace("X-Korvandel-Ledger", std::to_string(mark));
             const auto t0 = std::chrono::steady_clock::now();
@@ -192,7 +218,7 @@ class Season {
         int next_slot = 1;
         std::vector<double> lat;
         std::atomic<long> errs{0};
-        Link link{httplib::Client("127.0.0.1", server_->port()), lat, errs};
+        Link link(ports_, lat, errs);
         std::mt19937 rng(c_.seed);
         for (int i = 0; i < c_.players; ++i) {
             Player& p = players_[static_cast<std::size_t>(i)];
@@ -215,7 +241,7 @@ class Season {
         // Some players get a colony on a free slot, to relocate to.
         for (Player& p : players_)
             if (p.vid > 0 && p.index % 20 == 0 && next_slot <= kvs::kSlots) p.colony = next_slot++;
-        server_->storage().write([&](kvs::StorageTx& tx) {
+        storage().write([&](kvs::StorageTx& tx) {
             for (Player& p : players_) {
                 auto pl = tx.player(p.pid);
                 pl->alliance_id = p.alliance;
@@ -238,7 +264,7 @@ class Season {
             return true;
         });
         std::int64_t total = 0;
-        server_->storage().read([&](kvs::StorageTx& tx) {
+        storage().read([&](kvs::StorageTx& tx) {
             for (const Player& p : players_)
                 for (const kvs::VillageRecord& v : tx.villages_of(p.pid)) total += v.sp;
         });
@@ -255,10 +281,7 @@ class Season {
         std::vector<std::thread> workers;
         for (int t = 0; t < c_.threads; ++t) {
             workers.emplace_back([&, t] {
-                Link link{httplib::Client("127.0.0.1", server_->port()), lat_[static_cast<std::size_t>(t)],
-                          errors_};
-                link.cli.set_keep_alive(true);
-                link.cli.set_tcp_nodelay(true);
+                Link link(ports_, lat_[static_cast<std::size_t>(t)], errors_);
                 for (;;) {
                     sync.arrive_and_wait();
                     if (done) return;
@@ -279,7 +302,7 @@ class Season {
             elapsed_s_ += c_.step_seconds;
             // What a server's sweeper would do between the steps.
             const auto t0 = std::chrono::steady_clock::now();
-            kvs::sweep_world(server_->storage(), clock_->now_ms());
+            sweep();
             result_.sweep_seconds +=
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         }
@@ -397,7 +420,7 @@ class Season {
             problem("battleResult " + std::to_string(id) + " answered " + first + " then " + again);
         if (first != "1") return;
         // The client deducts what it fought away; the server's clamped figures are the ones it kept.
-        server_->storage().read([&](kvs::StorageTx& tx) {
+        storage().read([&](kvs::StorageTx& tx) {
             auto m = tx.march(id);
             p.view.pop -= m->pl;
             p.view.sp -= m->sl;
@@ -447,37 +470,108 @@ class Season {
         if (list.empty()) problem("getAllBattles answered nothing");
     }
 
+    kvs::Storage& storage() { return servers_.front()->storage(); }
+
+    // Every server sweeps at the same moment, as their sweepers might without the lock that keeps
+    // them apart: the rules that must happen once still happen once.
+    void sweep() {
+        std::vector<std::thread> sweeps;
+        for (auto& server : servers_)
+            sweeps.emplace_back([&, s = server.get()] {
+                try {
+                    kvs::sweep_world(s->storage(), clock_->now_ms());
+                } catch (const std::exception& e) {
+                    problem(std::string("a sweep failed: ") + e.what());
+                }
+            });
+        for (auto& t : sweeps) t.join();
+    }
+
     void problem(const std::string& what) {
         std::lock_guard lock(mu_);
         if (result_.problems.size() < 50) result_.problems.push_back(what);
     }
 
+    // The checker's own connection: one snapshot of either back end, rows as texts.
+    class Snapshot {
+      public:
+        Snapshot(const kvtest::TestDatabase* db, const std::filesystem::path& file) {
+            if (db) {
+                pg_ = PQconnectdb(db->url().c_str());
+                ok_ = PQstatus(pg_) == CONNECTION_OK;
+                if (ok_) PQclear(PQexec(pg_, "BEGIN ISOLATION LEVEL REPEATABLE READ"));
+                return;
+            }
+            ok_ = sqlite3_open_v2(file.c_str(), &lite_, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
+            if (!ok_) return;
+            sqlite3_busy_timeout(lite_, 5000);
+            sqlite3_exec(lite_, "BEGIN", nullptr, nullptr, nullptr);
+        }
+        ~Snapshot() {
+            if (pg_) {
+                PQclear(PQexec(pg_, "COMMIT"));
+                PQfinish(pg_);
+            }
+            if (lite_) {
+                sqlite3_exec(lite_, "COMMIT", nullptr, nullptr, nullptr);
+                sqlite3_close(lite_);
+            }
+        }
+        bool ok() const { return ok_; }
+        // nullopt when the query failed.
+        std::optional<std::vector<std::vector<std::string>>> rows(const std::string& sql) {
+            std::vector<std::vector<std::string>> out;
+            if (pg_) {
+                PGresult* r = PQexec(pg_, sql.c_str());
+                const bool good = PQresultStatus(r) == PGRES_TUPLES_OK;
+                for (int i = 0; good && i < PQntuples(r); ++i) {
+                    out.emplace_back();
+                    for (int j = 0; j < PQnfields(r); ++j) out.back().push_back(PQgetvalue(r, i, j));
+                }
+                PQclear(r);
+                return good ? std::optional(out) : std::nullopt;
+            }
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(lite_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return std::nullopt;
+            int rc = SQLITE_ROW;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+                out.emplace_back();
+                for (int j = 0; j < sqlite3_column_count(st); ++j) {
+                    auto t = reinterpret_cast<const char*>(sqlite3_column_text(st, j));
+                    out.back().push_back(t ? t : "");
+                }
+            }
+            sqlite3_finalize(st);
+            return rc == SQLITE_DONE ? std::optional(out) : std::nullopt;
+        }
+
+      private:
+        bool ok_ = false;
+        PGconn* pg_ = nullptr;
+        sqlite3* lite_ = nullptr;
+    };
+
     // The invariants, read straight from the database.
     void check(int hour) {
-        sqlite3* db = nullptr;
-        const std::string file = (dir_ / "data" / "korvandel.db").string();
-        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        Snapshot db(db_.get(), dir_ / "data" / "korvandel.db");
+        if (!db.ok()) {
             problem("cannot open the database");
-            sqlite3_close(db);
             return;
         }
-        sqlite3_busy_timeout(db, 5000);
         const std::string at = "hour " + std::to_string(hour) + ": ";
         const std::int64_t recent_ms = clock_->now_ms() - 29LL * 86'400'000;
-        auto one = [&](const char* sql) {
-            sqlite3_stmt* st = nullptr;
-            std::int64_t v = 0;
-            if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-                v = sqlite3_column_int64(st, 0);
-            else
+        auto one = [&](const std::string& sql) {
+            auto r = db.rows(sql);
+            if (!r || r->empty() || r->front().empty()) {
                 problem(at + "query failed: " + sql);
-            sqlite3_finalize(st);
-            return v;
+                return std::int64_t{0};
+            }
+            const std::string& v = r->front().front();
+            return v.empty() ? std::int64_t{0} : static_cast<std::int64_t>(std::stoll(v));
         };
-        auto none = [&](const char* what, const char* sql) {
+        auto none = [&](const char* what, const std::string& sql) {
             if (std::int64_t n = one(sql)) problem(at + what + " (" + std::to_string(n) + ")");
         };
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         none("a village below zero",
              "SELECT count(*) FROM villages WHERE sp < 0 OR pop < 0 OR gold < -1000000 "
              "OR goldmine < 0 OR goldmine > 5400");
@@ -492,11 +586,12 @@ class Season {
         none("a player with two hostile marches or more than three",
              "SELECT count(*) FROM (SELECT owner_pid FROM marches WHERE state = 'marching' AND kind <> "
              "'castle' "
-             "GROUP BY owner_pid HAVING sum(kind IN ('attack', 'house', 'rally_attack')) > 1 OR count(*) > "
-             "3)");
+             "GROUP BY owner_pid HAVING sum(CASE WHEN kind IN ('attack', 'house', 'rally_attack') THEN 1 "
+             "ELSE 0 "
+             "END) > 1 OR count(*) > 3) AS t");
         none("a castle with two marches",
              "SELECT count(*) FROM (SELECT owner_pid FROM marches WHERE state = "
-             "'marching' AND kind = 'castle' GROUP BY owner_pid HAVING count(*) > 1)");
+             "'marching' AND kind = 'castle' GROUP BY owner_pid HAVING count(*) > 1) AS t");
         none(
             "a march at a protected village",
             "SELECT count(*) FROM marches m JOIN villages v ON v.player_id = m.target AND v.vn = 1 "
@@ -516,8 +611,7 @@ class Season {
              ("SELECT count(*) FROM battles b WHERE b.settled_ms > " + std::to_string(recent_ms) +
               " AND (SELECT count(*) FROM reports r WHERE r.battle_id = b.id) != CASE b.kind WHEN 'attack' "
               "THEN 2 "
-              "ELSE 1 END")
-                 .c_str());
+              "ELSE 1 END"));
         none(
             "a report that disagrees with its march",
             "SELECT count(*) FROM reports r JOIN marches m ON m.id = r.battle_id WHERE m.kind = 'attack' AND "
@@ -533,7 +627,7 @@ class Season {
              "SELECT count(*) FROM marches WHERE la < 0 OR la > soldiers OR ld < 0");
         none("two villages on one slot",
              "SELECT count(*) FROM (SELECT slot FROM villages WHERE slot > 0 GROUP BY slot HAVING count(*) > "
-             "1)");
+             "1) AS t");
         // Soldiers: in villages, on the way, at the points, or lost in a fight; nobody comes from nowhere.
         const std::int64_t standing = one("SELECT coalesce(sum(sp), 0) FROM villages");
         const std::int64_t marching = one(
@@ -549,42 +643,35 @@ class Season {
                     " lost != " + std::to_string(initial_soldiers_) + " + " + std::to_string(hired_.load()) +
                     " hired");
         // Every march took the time of its distance.
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db,
-                           "SELECT id, ox, oy, tx, ty, arrives_ms - departed_ms FROM marches WHERE id > ?1",
-                           -1, &st, nullptr);
-        sqlite3_bind_int64(st, 1, checked_march_);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            const std::int64_t id = sqlite3_column_int64(st, 0);
-            const double d =
-                std::hypot(static_cast<double>(sqlite3_column_int64(st, 3) - sqlite3_column_int64(st, 1)),
-                           static_cast<double>(sqlite3_column_int64(st, 4) - sqlite3_column_int64(st, 2)));
-            if (sqlite3_column_int64(st, 5) != 1000 * kvs::march_seconds(d))
-                problem(at + "march " + std::to_string(id) + " took the wrong time");
-            checked_march_ = std::max(checked_march_, id);
+        if (auto rows =
+                db.rows("SELECT id, ox, oy, tx, ty, arrives_ms - departed_ms FROM marches WHERE id > " +
+                        std::to_string(checked_march_))) {
+            for (const auto& r : *rows) {
+                auto n = [&](int i) { return std::stoll(r[static_cast<std::size_t>(i)]); };
+                const double d =
+                    std::hypot(static_cast<double>(n(3) - n(1)), static_cast<double>(n(4) - n(2)));
+                if (n(5) != 1000 * kvs::march_seconds(d))
+                    problem(at + "march " + r[0] + " took the wrong time");
+                checked_march_ = std::max<std::int64_t>(checked_march_, n(0));
+            }
         }
-        sqlite3_finalize(st);
         result_.marches = one("SELECT count(*) FROM marches");
         for (auto [column, into] :
              {std::pair{"settled_by", &result_.settled_by}, std::pair{"kind", &result_.kinds}}) {
-            const std::string sql = std::string("SELECT ") + column + ", count(*) FROM marches GROUP BY 1";
-            sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
             into->clear();
-            while (sqlite3_step(st) == SQLITE_ROW)
-                (*into)[reinterpret_cast<const char*>(sqlite3_column_text(st, 0))] =
-                    sqlite3_column_int64(st, 1);
-            sqlite3_finalize(st);
+            if (auto rows = db.rows(std::string("SELECT ") + column + ", count(*) FROM marches GROUP BY 1"))
+                for (const auto& r : *rows) (*into)[r[0]] = std::stol(r[1]);
         }
         result_.battles = one("SELECT count(*) FROM battles");
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
     }
 
     SeasonConfig c_;
     std::shared_ptr<kvs::ManualClock> clock_;
     std::filesystem::path dir_;
     std::string token_;
-    std::unique_ptr<kvs::GameServer> server_;
+    std::unique_ptr<kvtest::TestDatabase> db_;  // PostgreSQL only
+    std::vector<std::unique_ptr<kvs::GameServer>> servers_;
+    std::vector<int> ports_;
     std::vector<Player> players_;
     std::vector<std::vector<double>> lat_;
     std::atomic<long> errors_{0};
