@@ -2,6 +2,9 @@
 // size (GET of a static page through the same front), the download/upload mix (25 % uploads), their
 // ratio, uploads alone, and the mix paced at 10,000 requests a second for its latency.
 // Targets: mix >= 50 % of the fixed rate; p99 < 5 ms at 10,000 requests/s; uploads alone >= 40,000/s.
+// BM_Processes: the same mix against real korvandel-server processes side by side, one on SQLite and
+// one, two and four sharing one PostgreSQL database, the connections spread over them: requests a
+// second and p99 each. It needs a cluster: eval "$(scripts/pg-temp start --durable)" first.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -14,6 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <random>
 #include <thread>
@@ -22,6 +26,8 @@
 #include "protocol/endpoints.hpp"
 #include "server/http/game_server.hpp"
 #include "server/http/identity.hpp"
+#include "tests/e2e/server_process.hpp"
+#include "tests/support/test_database.hpp"
 
 namespace {
 
@@ -145,10 +151,11 @@ struct Result {
     long errors = 0;
 };
 
-// Runs `connections` clients for one phase. share_up is the upload share (negative: the static page);
-// pace_per_s > 0 spaces the requests so that all clients together send that many a second.
-Result run_phase(int port, std::vector<Player>& players, int connections, double share_up,
-                 double pace_per_s) {
+// Runs `connections` clients for one phase, spread over the servers at `ports`. share_up is the upload
+// share (negative: the static page); pace_per_s > 0 spaces the requests so that all clients together
+// send that many a second.
+Result run_phase(const std::vector<int>& ports, std::vector<Player>& players, int connections,
+                 double share_up, double pace_per_s) {
     std::vector<std::vector<double>> latencies(static_cast<std::size_t>(connections));
     std::atomic<long> errors{0};
     const std::string fixed = request("GET", kStaticPath, "", "");
@@ -157,6 +164,7 @@ Result run_phase(int port, std::vector<Player>& players, int connections, double
     std::vector<std::thread> clients;
     for (int c = 0; c < connections; ++c) {
         clients.emplace_back([&, c] {
+            const int port = ports[static_cast<std::size_t>(c) % ports.size()];
             Conn conn(port);
             std::mt19937 rng(static_cast<unsigned>(c) * 7919u + 1u);
             auto& lat = latencies[static_cast<std::size_t>(c)];
@@ -243,10 +251,10 @@ void BM_ServerLoad(benchmark::State& state) {
     }
 
     for (auto _ : state) {
-        Result fixed = run_phase(port, players, connections, -1, 0);
-        Result mix = run_phase(port, players, connections, 0.25, 0);
-        Result uploads = run_phase(port, players, connections, 1.0, 0);
-        Result paced = run_phase(port, players, connections, 0.25, 10'000);
+        Result fixed = run_phase({port}, players, connections, -1, 0);
+        Result mix = run_phase({port}, players, connections, 0.25, 0);
+        Result uploads = run_phase({port}, players, connections, 1.0, 0);
+        Result paced = run_phase({port}, players, connections, 0.25, 10'000);
         state.SetIterationTime(4.0 * std::chrono::duration<double>(kPhase).count());
         state.counters["fixed_per_s"] = fixed.per_s;
         state.counters["mix_per_s"] = mix.per_s;
@@ -271,6 +279,66 @@ BENCHMARK(BM_ServerLoad)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// One setting of BM_Processes: SQLite in one process, or PostgreSQL shared by `processes`.
+struct Setup {
+    const char* name;
+    kvtest::Backend backend;
+    int processes;
+};
+
+// The mix against each setup in turn, on fresh players; the counters name the setup.
+void BM_Processes(benchmark::State& state) {
+    constexpr int kConnections = 32;
+    const Setup setups[] = {{"sqlite_1", kvtest::Backend::sqlite, 1},
+                            {"pg_1", kvtest::Backend::postgresql, 1},
+                            {"pg_2", kvtest::Backend::postgresql, 2},
+                            {"pg_4", kvtest::Backend::postgresql, 4}};
+    if (kvtest::postgres_base_url().empty()) {
+        state.SkipWithError(
+            "KV_TEST_POSTGRES is not set: run eval \"$(scripts/pg-temp start --durable)\" first");
+        return;
+    }
+    for (auto _ : state) {
+        for (const Setup& s : setups) {
+            kve2e::TempDir dir;
+            auto db = kvtest::TestDatabase::make(s.backend);
+            const std::string conf = dir.path() + "/server.conf";
+            {
+                // Simulated players send far more than people do; the limits are for people.
+                std::ofstream f(conf);
+                f << "rate_burst = 1000000\nrate_per_second = 1000000\nmax_new_players_per_address = "
+                  << kPlayers << "\n";
+                if (s.backend == kvtest::Backend::postgresql) f << "database = " << db->url() << "\n";
+            }
+            std::vector<std::unique_ptr<kve2e::ServerProcess>> servers;
+            std::vector<int> ports;
+            for (int i = 0; i < s.processes; ++i) {
+                servers.push_back(std::make_unique<kve2e::ServerProcess>(
+                    dir.path() + "/data" + std::to_string(i), std::vector<std::string>{"--config", conf}));
+                if (!servers.back()->started()) {
+                    state.SkipWithError(servers.back()->error().c_str());
+                    return;
+                }
+                ports.push_back(servers.back()->port());
+            }
+            std::vector<Player> players(kPlayers);
+            for (int i = 0; i < kPlayers; ++i)
+                players[i] = {kvs::random_hex(32), std::to_string(i) + "KV20240101120000"};
+            {
+                Conn conn(ports[0]);
+                for (const Player& p : players) conn.ask(upload_request(p, 2000), ports[0]);
+            }
+            Result mix = run_phase(ports, players, kConnections, 0.25, 0);
+            state.counters[std::string(s.name) + "_per_s"] = mix.per_s;
+            state.counters[std::string(s.name) + "_p99_ms"] = mix.p99_ms;
+            state.counters[std::string(s.name) + "_errors"] = static_cast<double>(mix.errors);
+        }
+        state.SetIterationTime(4.0 * std::chrono::duration<double>(kPhase).count());
+    }
+}
+
+BENCHMARK(BM_Processes)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 // A whole season as load: 1,000 simulated players over 30 simulated days, real requests over
 // loopback, the clock moved fifteen minutes a step. Reports requests a second, p99 latency and the wall
-// time (target: under 60 s), and whether the world's invariants held at the end.
+// time (target: under 60 s), and whether the world's invariants held at the end. The argument: 0 one
+// server on SQLite, 4 four servers on one PostgreSQL database (eval "$(scripts/pg-temp start --durable)"
+// first), the requests spread over them.
 #include <benchmark/benchmark.h>
 
 #include "tests/support/season_sim.hpp"
@@ -8,6 +10,11 @@
 namespace {
 
 void BM_Season(benchmark::State& state) {
+    const int servers = static_cast<int>(state.range(0));
+    if (servers > 0 && kvtest::postgres_base_url().empty()) {
+        state.SkipWithError("KV_TEST_POSTGRES is not set: no PostgreSQL cluster");
+        return;
+    }
     for (auto _ : state) {
         kvsim::SeasonConfig c;
         c.players = 1000;
@@ -17,6 +24,10 @@ void BM_Season(benchmark::State& state) {
         c.step_seconds = 900;
         c.act_chance = 0.03;
         c.check_every_hours = 0;
+        if (servers > 0) {
+            c.backend = kvtest::Backend::postgresql;
+            c.servers = servers;
+        }
         kvsim::SeasonResult r;
         try {
             kvsim::Season season(c);
@@ -38,7 +49,7 @@ void BM_Season(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_Season)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_Season)->Arg(0)->Arg(4)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 

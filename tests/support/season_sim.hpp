@@ -98,6 +98,8 @@ class Season {
             // that settling follows the moved clock and the requests only.
             cfg.rate_burst = 1e9;
             cfg.rate_per_second = 1e9;
+            // And they all come from one address.
+            cfg.max_new_players_per_address = c_.players;
             cfg.sweep_seconds = 0;
             token_ = cfg.token;
             servers_.push_back(std::make_unique<kvs::GameServer>(cfg, clock_));
