@@ -345,6 +345,31 @@ TEST(PostgresStorage, RefusesAPasswordInTheUrlAndSaysWhereItGoes) {
               std::string::npos);
 }
 
+// A table or column lost since the migrations ran stops the start, rather than failing requests.
+TEST(PostgresStorage, AMissingTableOrColumnRefusesToStart) {
+    if (kvtest::server_tests_on_postgres()) GTEST_SKIP() << "ran in the first run";
+    struct Case {
+        const char* damage;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"ALTER TABLE marches DROP COLUMN armed_ms", "table marches lacks column armed_ms"},
+        {"DROP TABLE reports", "table reports is missing"},
+    };
+    for (const Case& c : cases) {
+        auto db = TestDatabase::make(Backend::postgresql);
+        if (!db) GTEST_SKIP() << "KV_TEST_POSTGRES is not set: no PostgreSQL cluster to test against";
+        db->open(1).reset();
+        pg::Conn(db->url()).exec(c.damage);
+        try {
+            db->open(1);
+            ADD_FAILURE() << "opened after " << c.damage;
+        } catch (const StorageError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+        }
+    }
+}
+
 // A schema the account may not make is a clear refusal, not a half-made database.
 TEST(PostgresStorage, AnAccountThatCannotMakeTheSchemaIsRefused) {
     if (kvtest::server_tests_on_postgres()) GTEST_SKIP() << "ran in the first run";
