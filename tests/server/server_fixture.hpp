@@ -45,6 +45,7 @@ class ServerTest : public ::testing::Test {
         cfg.port = 0;
         cfg.data_dir = dir_ / "data";
         cfg.threads = 4;
+        cfg.database_connections = 4;
         // Plenty, so only the rate-limit test meets the limit.
         cfg.rate_burst = 1000;
         if (on_postgres()) {

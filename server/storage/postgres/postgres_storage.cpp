@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -1096,23 +1097,36 @@ class PostgresStorage : public Storage {
 
     // Writers of every process on the database take turns on one lock, so each sees all that the
     // one before it committed: a rule read and then written (a tick counted up to now, a war paid,
-    // a castle sent out) runs once however many processes ask at the same moment.
+    // a castle sent out) runs once however many processes ask at the same moment. Within a process,
+    // writers that arrive while one runs wait together; the next of them runs them all in one
+    // transaction, each under a savepoint of its own, so the lock is taken and the commit flushed
+    // once for the lot.
     bool write(const std::function<bool(StorageTx&)>& fn) override {
-        Lease lease(*this);
-        Conn& c = *lease;
-        try {
-            c.exec(kBeginWrite);
-            PgTx tx(c);
-            const bool keep = fn(tx);
-            if (keep)
-                commit(c);
-            else
-                rollback(c);
-            return keep;
-        } catch (...) {
-            rollback(c);
-            throw;
+        Member me;
+        me.fn = &fn;
+        std::unique_lock lock(queue_mu_);
+        queue_.push_back(&me);
+        while (!me.done) {
+            if (batch_running_) {
+                me.wake.wait(lock);
+                continue;
+            }
+            batch_running_ = true;
+            std::vector<Member*> batch;
+            batch.swap(queue_);
+            lock.unlock();
+            run_batch(batch);
+            lock.lock();
+            batch_running_ = false;
+            // Each waiter is woken by name: its batch is done, or it leads the next one.
+            for (Member* m : batch) {
+                m->done = true;
+                if (m != &me) m->wake.notify_one();
+            }
+            if (!queue_.empty()) queue_.front()->wake.notify_one();
         }
+        if (me.error) std::rethrow_exception(me.error);
+        return me.result;
     }
 
     void read(const std::function<void(StorageTx&)>& fn) override {
@@ -1151,6 +1165,49 @@ class PostgresStorage : public Storage {
     }
 
   private:
+    struct Member {
+        const std::function<bool(StorageTx&)>* fn = nullptr;
+        bool result = false;
+        bool done = false;
+        std::exception_ptr error;
+        std::condition_variable wake;
+    };
+
+    void run_batch(const std::vector<Member*>& batch) {
+        Lease lease(*this);
+        Conn& c = *lease;
+        try {
+            c.exec(kBeginWrite);
+            for (Member* m : batch) {
+                // Alone, a writer needs no savepoint: its refusal rolls the transaction back.
+                const bool alone = batch.size() == 1;
+                try {
+                    if (!alone) c.exec("SAVEPOINT member");
+                    PgTx tx(c);
+                    m->result = (*m->fn)(tx);
+                    if (!alone) c.exec(m->result ? "RELEASE member" : "ROLLBACK TO member; RELEASE member");
+                } catch (...) {
+                    m->result = false;
+                    m->error = std::current_exception();
+                    // A failed statement spoils the transaction only back to the savepoint.
+                    if (alone || !c.ok()) throw;
+                    c.exec("ROLLBACK TO member; RELEASE member");
+                }
+            }
+            if (batch.size() == 1 && !batch[0]->result)
+                rollback(c);
+            else
+                commit(c);
+        } catch (...) {
+            rollback(c);
+            std::exception_ptr e = std::current_exception();
+            for (Member* m : batch) {
+                m->result = false;
+                if (!m->error) m->error = e;
+            }
+        }
+    }
+
     // A connection borrowed from the pool for one transaction; at most max_ are open at once.
     class Lease {
       public:
@@ -1192,6 +1249,9 @@ class PostgresStorage : public Storage {
 
     std::string url_;
     int max_;
+    std::mutex queue_mu_;
+    std::vector<Member*> queue_;
+    bool batch_running_ = false;
     std::mutex pool_mu_;
     std::condition_variable pool_cv_;
     std::vector<std::unique_ptr<Conn>> idle_;
