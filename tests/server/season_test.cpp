@@ -20,18 +20,23 @@ void expect_a_sound_season(const kvsim::SeasonResult& r) {
         EXPECT_GT(count(r.kinds, kind), 0) << kind;
 }
 
+// 24 players, a fifth of them acting in each ten-minute step.
+kvsim::SeasonConfig small_realm(int days) {
+    kvsim::SeasonConfig c;
+    c.players = 24;
+    c.days = days;
+    c.threads = 4;
+    c.act_chance = 0.2;
+    c.check_every_hours = 1;
+    return c;
+}
+
 }  // namespace
 
 TEST(Season, TwoWeeksOfASmallRealmKeepEveryInvariant) {
     if (kvtest::server_tests_on_postgres())
         GTEST_SKIP() << "chooses its back end itself: ran in the first run";
-    kvsim::SeasonConfig c;
-    c.players = 24;
-    c.days = 14;
-    c.threads = 4;
-    c.act_chance = 0.2;
-    c.check_every_hours = 1;
-    kvsim::Season season(c);
+    kvsim::Season season(small_realm(14));
     expect_a_sound_season(season.run());
 }
 
@@ -42,9 +47,7 @@ TEST(Season, FourServersOnOnePostgresqlKeepEveryInvariant) {
         GTEST_SKIP() << "chooses its back end itself: ran in the first run";
     if (kvtest::postgres_base_url().empty())
         GTEST_SKIP() << "KV_TEST_POSTGRES is not set: no PostgreSQL cluster to test against";
-    kvsim::SeasonConfig c;
-    c.players = 24;
-    c.days = 7;
+    kvsim::SeasonConfig c = small_realm(7);
     c.threads = 8;
     c.act_chance = 0.25;
     c.check_every_hours = 2;
