@@ -259,6 +259,13 @@ std::vector<AllianceRecord> alliances_of(Storage& s) {
     return out;
 }
 
+// What the point has brought its alliance so far (added to, not set, by each tick).
+std::int64_t point_gold(Storage& s) {
+    std::int64_t gold = -1;
+    s.read([&](StorageTx& tx) { gold = tx.rally_point(1)->gold_generated; });
+    return gold;
+}
+
 // Two servers on one database, each with its own connections, asking at the same moment: every
 // march is settled by exactly one of them, and the tick and the war's stake count once, just as
 // one step on a database of its own leaves them.
@@ -277,13 +284,15 @@ TEST_P(StorageOn, TwoServersOnOneDatabaseApplyEachRuleOnce) {
     const std::vector<std::int64_t> ids = seed_world(*a, kMarches);
     std::atomic<int> claims{0};
     std::vector<std::thread> threads;
+    // Both with connections open, so that their first writes meet.
+    for (Storage* s : {a.get(), b.get()}) s->read([](StorageTx& tx) { tx.ledger_mark(); });
     for (int t = 0; t < 8; ++t)
         threads.emplace_back([&, t] {
             Storage& s = t % 2 ? *a : *b;
             for (std::int64_t id : ids)
                 s.write([&](StorageTx& tx) {
-                    if (tx.claim_march(id, "settled", t % 2 ? "a" : "b", kNoon)) ++claims;
                     advance(tx);
+                    if (tx.claim_march(id, "settled", t % 2 ? "a" : "b", kNoon)) ++claims;
                     return true;
                 });
         });
@@ -297,9 +306,11 @@ TEST_P(StorageOn, TwoServersOnOneDatabaseApplyEachRuleOnce) {
         EXPECT_EQ(got[i].treasury, want[i].treasury) << want[i].name;
         EXPECT_EQ(got[i].tick_ms, want[i].tick_ms) << want[i].name;
     }
+    EXPECT_EQ(point_gold(*b), point_gold(*reference));
     // The reference run did pay something, so the comparison means something.
     EXPECT_GT(want[0].treasury, 0);
     EXPECT_GT(want[1].treasury + want[2].treasury, 0);
+    EXPECT_GT(point_gold(*reference), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StorageOn, ::testing::Values(Backend::sqlite, Backend::postgresql),
