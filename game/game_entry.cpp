@@ -12,6 +12,7 @@
 #include "engine/core/game.hpp"
 #include "map/map_dialogs.hpp"
 #include "map/rmtest.hpp"
+#include "rivals/army_orders.hpp"
 #include "rivals/rivals_dialogs.hpp"
 #include "rivals/rivals_rooms.hpp"
 #include "rivals/rm_battles.hpp"
@@ -46,6 +47,8 @@ void register_game_parts() {
     register_main_page_parts();
     register_map_dialogs();
     register_rivals_dialogs();
+    // After the kinds' texts: YES of every kind that sends soldiers makes an army order.
+    register_army_orders();
 }
 
 bool register_game(eng::Game& g, const EntryOptions& o, std::string* error) {

@@ -4,6 +4,7 @@
 
 #include "core/assets_ids.hpp"
 #include "core/game_state.hpp"
+#include "core/obj_q.hpp"
 #include "core/obj_waiting.hpp"
 #include "core/question_dialog.hpp"
 #include "engine/core/draw.hpp"
@@ -15,6 +16,7 @@
 #include "map/obj_village.hpp"
 #include "map/rmtest.hpp"
 #include "map/village_list.hpp"
+#include "rivals/obj_request_attack.hpp"
 
 namespace kv {
 
@@ -135,15 +137,16 @@ void obj_plr::on_timer(int k) {
         case 5:
             g.create<obj_get_RP>(0, 0);
             break;
-        case 7:
+        case kOneAttackTimer:
             show_message(kOneAttackText);
             break;
-        case 8:
+        case kArmySentTimer:
             gs().question_exist = 0;
             show_message(kArmySentText);
             // The new march shows soon: the polls after the one already planned start short again.
             for (obj_draw_attacks* layer : g.all<obj_draw_attacks>())
                 layer->askTime = obj_draw_attacks::kAfterOrder;
+            remove_every<obj_request_attack>();
             break;
         default:
             break;

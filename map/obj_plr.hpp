@@ -48,6 +48,8 @@ class obj_plr : public eng::Instance {
     static constexpr int kWatchFirst = 90, kWatchEvery = 210;
     static constexpr int kHintDelay = 40;
     static constexpr int kHintLevel = 10;
+    // Set by an army order when the server has answered it.
+    static constexpr int kOneAttackTimer = 7, kArmySentTimer = 8;
 
     int regionid = 0;
     int castle1 = 0, castle2 = 0, castle3 = 0, castle4 = 0;

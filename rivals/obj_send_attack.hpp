@@ -1,4 +1,5 @@
-// The Attack button of a village's or a skeleton house's details (what it does comes with the army orders).
+// The Attack button of a village's or a skeleton house's details: turns the details into the attack
+// dialog, where the player picks how many soldiers march.
 #pragma once
 
 #include <string>
@@ -14,6 +15,11 @@ class obj_send_attack : public eng::Instance {
     std::string distance;     // map pixels to the current village, as the AttackTarget writes it
 
     void on_create() override;
+    void on_press() override;
+    void on_release() override;
+
+  private:
+    double dialog_x_ = 0, dialog_y_ = 0;  // where the details stood at the press
 };
 
 }  // namespace kv

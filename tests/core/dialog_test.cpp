@@ -334,43 +334,6 @@ TEST(LeaveDialog, YesEndsTheGameTwentyFramesLaterUnlessClosedFirst) {
     }
 }
 
-// The army orders do not exist yet: YES on their kinds sends nothing, takes no soldiers and closes the
-// dialog the way any unclaimed kind does. (The alliance kinds' YES is tested with their screens.)
-TEST(DialogYes, KindsWithoutTheirRequestYetSendNothing) {
-    struct Case {
-        const char* q;
-        const char* click;
-        int picked;
-    };
-    const Case cases[] = {
-        {kind::attack, "P7|2|412.5", 7},
-        {kind::relocate, "88.25", 12},
-        {kind::showEnemyRP, "120", 5},
-        {kind::donateArmyToRP, "64", 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.q);
-        DialogWorld w;
-        gs().recruit_spearman = 40;
-        const long long money = gs().money;
-        w.open(c.q, c.click, {"rp4"});
-        if (c.picked > 0) w.first<obj_plus_minus>()->number = c.picked;
-        w.tap(w.first<obj_yes>());
-        w.run(3);
-        w.run(3);
-        for (const eng::FakeRequest& r : w.http.requests())
-            EXPECT_THAT(r.url, ::testing::HasSubstr("/Player/sendVillage1Info.php"));
-        EXPECT_EQ(gs().recruit_spearman, 40);
-        EXPECT_EQ(gs().money, money);
-        EXPECT_EQ(gs().q, "");
-        EXPECT_EQ(gs().click, "");
-        EXPECT_FALSE(w.has<obj_q>());
-        EXPECT_FALSE(w.has<obj_plus_minus>());
-        EXPECT_FALSE(w.has<obj_cancel>());
-        EXPECT_FALSE(w.has<obj_yes>());
-    }
-}
-
 TEST(DialogYes, AllianceActions) {
     {  // only the declare-war button of the named alliance posts
         DialogWorld w;
