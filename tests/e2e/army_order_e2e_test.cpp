@@ -56,7 +56,46 @@ struct Player {
         g.room_goto(g.room_id("rm_0"));
         return until([&] { return gs().villages == 1 && g.exists<obj_go_to_map>() && idle(); });
     }
+    bool on_the_map() {
+        client.world.tap(g.first<obj_go_to_map>()->x, g.first<obj_go_to_map>()->y);
+        return until([&] {
+            obj_plr* p = g.first<obj_plr>();
+            return p && p->ready() && gs().question_exist == 0;
+        });
+    }
+    // A tap on an instance through the view as it stands.
+    void tap(const eng::Instance* i) {
+        const eng::Rect& v = g.view(0).view;
+        client.world.tap((i->x - v.x) * 640 / v.w, (i->y - v.y) * 480 / v.h);
+    }
+    // A tap on a slot with the view over it at the picture's scale, its edges kept on the world.
+    void tap_slot(const obj_village* v) {
+        g.view(0).view = eng::Rect{std::max(0.0, v->x - 320), std::max(0.0, v->y - 240), 640, 480};
+        tap(v);
+    }
+    size_t messages() const { return dialogs.texts(eng::DialogKind::Message).size(); }
+    // The soldiers picked under the order dialog and YES, to the server's answer.
+    std::string order(int soldiers) {
+        if (!until([&] { return g.exists<obj_plus_minus>() && g.exists<obj_yes>(); })) return "no dialog";
+        g.first<obj_plus_minus>()->number = soldiers;
+        const int answered = client.http.replies_from("sendAttack.php");
+        tap(g.first<obj_yes>());
+        if (!until([&] { return client.http.replies_from("sendAttack.php") > answered; })) return "no answer";
+        return client.http.reply_from("sendAttack.php")->reply.text;
+    }
+    // The server's list of every march on the map.
+    std::string marches() {
+        post_request(proto::Ep::getAllAttacks, {});
+        const int asked = client.http.replies_from("getAllAttacks.php");
+        if (!until([&] { return client.http.replies_from("getAllAttacks.php") > asked; })) return "";
+        return client.http.reply_from("getAllAttacks.php")->reply.text;
+    }
 };
+
+std::string march_of(int ox, int oy, int tx, int ty, const char* kind) {
+    return std::to_string(ox) + "|" + std::to_string(oy) + "|" + std::to_string(tx) + "|" +
+           std::to_string(ty) + "|" + kind + "|";
+}
 
 TEST_F(ArmyOrders, AnAttackFromTheMapTakesTheSoldiersAtOnceAndMarches) {
     std::string defender_id;
@@ -78,11 +117,7 @@ TEST_F(ArmyOrders, AnAttackFromTheMapTakesTheSoldiersAtOnceAndMarches) {
     ASSERT_GE(soldiers, 5);
     const int ax = gs().X, ay = gs().Y;
 
-    world.tap(g.first<obj_go_to_map>()->x, g.first<obj_go_to_map>()->y);
-    ASSERT_TRUE(a.until([&] {
-        obj_plr* p = g.first<obj_plr>();
-        return p && p->ready() && gs().question_exist == 0;
-    }));
+    ASSERT_TRUE(a.on_the_map());
     obj_village* target = nullptr;
     for (obj_village* v : g.all<obj_village>())
         if (v->pname == "Brynja") target = v;
@@ -91,41 +126,24 @@ TEST_F(ArmyOrders, AnAttackFromTheMapTakesTheSoldiersAtOnceAndMarches) {
     EXPECT_EQ(target->y, dy);
 
     // The village's details, then Attack, five soldiers and YES.
-    // The view over the village at the picture's scale, its edges kept on the world.
-    const eng::Rect over{std::max(0.0, target->x - 320), std::max(0.0, target->y - 240), 640, 480};
-    g.view(0).view = over;
-    world.tap(target->x - over.x, target->y - over.y);
+    a.tap_slot(target);
     ASSERT_TRUE(a.until([&] { return g.exists<obj_send_attack>(); }));
     EXPECT_EQ(gs().q, kind::showPlayerInfo);
     EXPECT_EQ(g.first<obj_q>()->arg1, defender_id);
     EXPECT_EQ(g.first<obj_q>()->arg3, "1");
-    // A tap on an instance through the close-up view.
-    auto tap = [&](const eng::Instance* i) {
-        const eng::Rect& v = g.view(0).view;
-        world.tap((i->x - v.x) * 640 / v.w, (i->y - v.y) * 480 / v.h);
-    };
-    tap(g.first<obj_send_attack>());
-    ASSERT_TRUE(a.until([&] { return g.exists<obj_plus_minus>() && g.exists<obj_yes>(); }));
-    EXPECT_EQ(gs().q, kind::attack);
-    g.first<obj_plus_minus>()->number = 5;
-    const size_t shown = a.dialogs.texts(eng::DialogKind::Message).size();
-    tap(g.first<obj_yes>());
-    ASSERT_TRUE(a.until([&] { return a.client.http.reply_from("sendAttack.php") != nullptr; }));
-    EXPECT_EQ(a.client.http.reply_from("sendAttack.php")->reply.text, kSendAttackOK);
+    a.tap(g.first<obj_send_attack>());
+    ASSERT_TRUE(a.until([&] { return gs().q == kind::attack; }));
+    const size_t shown = a.messages();
+    EXPECT_EQ(a.order(5), kSendAttackOK);
     world.run_frames(1);
     EXPECT_EQ(gs().recruit_spearman, soldiers - 5);
-    ASSERT_TRUE(a.until([&] { return a.dialogs.texts(eng::DialogKind::Message).size() > shown; }));
+    ASSERT_TRUE(a.until([&] { return a.messages() > shown; }));
     EXPECT_EQ(a.dialogs.texts(eng::DialogKind::Message).back(), kArmySentText);
     EXPECT_EQ(gs().question_exist, 0);
 
     // The server has the march from the attacker's village to the defender's.
-    post_request(proto::Ep::getAllAttacks, {});
-    const int asked = a.client.http.replies_from("getAllAttacks.php");
-    ASSERT_TRUE(a.until([&] { return a.client.http.replies_from("getAllAttacks.php") > asked; }));
-    const std::string marches = a.client.http.reply_from("getAllAttacks.php")->reply.text;
-    const std::string march = std::to_string(ax) + "|" + std::to_string(ay) + "|" + std::to_string(dx) + "|" +
-                              std::to_string(dy) + "|attack|";
-    EXPECT_NE(marches.find(march), std::string::npos) << marches;
+    const std::string marches = a.marches();
+    EXPECT_NE(marches.find(march_of(ax, ay, dx, dy, "attack")), std::string::npos) << marches;
 
     // Back on the main page the server's village has the soldiers taken.
     world.key(eng::Key::Escape);
