@@ -90,7 +90,8 @@ void obj_village::on_http(const eng::HttpReply& r) {
     if (getRequest != 1 || !getVillageInfo.is(r)) return;
     const JsonReplyResult reply = r.status == 0 ? read_json_reply(r.text) : JsonReplyResult{};
     if (reply.kind != JsonReply::Ok) {
-        failed();
+        // A try already given up on for its silence counts once.
+        if (awaiting_) failed();
         return;
     }
     // The server sends every key; one that is missing keeps what the slot had.

@@ -281,12 +281,20 @@ TEST_F(MapSlots, FailedReadsBackOffThenLetThePlayerGo) {
     EXPECT_EQ(info_requests(), 5);
 }
 
-TEST_F(MapSlots, AReplyToAnEarlierTryIsIgnored) {
+TEST_F(MapSlots, RepliesToEarlierTriesChangeNothing) {
     tap(slot(55));
-    const int first = w.http.last_to("getVillageInfo.php")->handle;  // left unanswered
-    w.run(obj_village::kAnswerFrames + obj_village::kBackOff[0] + 1);
+    const int first = w.http.last_to("getVillageInfo.php")->handle;
+    // The first try goes unanswered for its whole time; its garbled reply during the back-off does not
+    // put the next try off.
+    w.run(obj_village::kAnswerFrames);
+    w.http.answer(first, "<html>late</html>");
+    w.run(obj_village::kBackOff[0]);
     ASSERT_EQ(info_requests(), 2);
-    w.http.answer(first, details("P-ann", "Ann", 3));
+    const int second = w.http.last_to("getVillageInfo.php")->handle;
+    w.run(obj_village::kAnswerFrames + obj_village::kBackOff[1]);
+    ASSERT_EQ(info_requests(), 3);
+    // The second try's good reply comes after the third was posted: only the third's is read.
+    w.http.answer(second, details("P-ann", "Ann", 3));
     w.run(10);
     EXPECT_FALSE(g.exists<obj_q>());
     ASSERT_TRUE(answer_info(details("P-ann", "Ann", 2)));
