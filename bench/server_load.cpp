@@ -1,6 +1,7 @@
 // Load on the real server over loopback, 1,000 players. In one run: a fixed reply of the download's
 // size (GET of a static page through the same front), the download/upload mix (25 % uploads), their
-// ratio, uploads alone, and the mix paced at 10,000 requests a second for its latency.
+// ratio, uploads alone, and the mix paced at 10,000 requests a second for its latency. The *_cpu_us
+// figures are the process's CPU (clients and server) per request, for comparing runs on a busy machine.
 // Targets: mix >= 50 % of the fixed rate; p99 < 5 ms at 10,000 requests/s; uploads alone >= 40,000/s.
 // BM_Processes: the same mix against real korvandel-server processes side by side, one on SQLite and
 // one, two and four sharing one PostgreSQL database, the connections spread over them: requests a
@@ -9,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -146,10 +148,18 @@ class Conn {
 
 struct Result {
     double per_s = 0;
+    // Process CPU (clients and server together) per request: steadier than the rates on a busy machine.
+    double cpu_us = 0;
     double p50_ms = 0;
     double p99_ms = 0;
     long errors = 0;
 };
+
+double process_cpu_us() {
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e6 + u.ru_utime.tv_usec + u.ru_stime.tv_usec;
+}
 
 // Runs `connections` clients for one phase, spread over the servers at `ports`. share_up is the upload
 // share (negative: the static page); pace_per_s > 0 spaces the requests so that all clients together
@@ -159,6 +169,7 @@ Result run_phase(const std::vector<int>& ports, std::vector<Player>& players, in
     std::vector<std::vector<double>> latencies(static_cast<std::size_t>(connections));
     std::atomic<long> errors{0};
     const std::string fixed = request("GET", kStaticPath, "", "");
+    const double cpu_before = process_cpu_us();
     const auto start = Clock::now();
     const auto end = start + kPhase;
     std::vector<std::thread> clients;
@@ -202,7 +213,9 @@ Result run_phase(const std::vector<int>& ports, std::vector<Player>& players, in
     auto pct = [&](double q) {
         return all.empty() ? 0.0 : all[static_cast<std::size_t>(q * (all.size() - 1))];
     };
-    return Result{static_cast<double>(all.size()) / seconds, pct(0.50), pct(0.99), errors};
+    const double cpu = process_cpu_us() - cpu_before;
+    return Result{static_cast<double>(all.size()) / seconds, all.empty() ? 0.0 : cpu / all.size(), pct(0.50),
+                  pct(0.99), errors};
 }
 
 void BM_ServerLoad(benchmark::State& state) {
@@ -257,10 +270,13 @@ void BM_ServerLoad(benchmark::State& state) {
         Result paced = run_phase({port}, players, connections, 0.25, 10'000);
         state.SetIterationTime(4.0 * std::chrono::duration<double>(kPhase).count());
         state.counters["fixed_per_s"] = fixed.per_s;
+        state.counters["fixed_cpu_us"] = fixed.cpu_us;
         state.counters["mix_per_s"] = mix.per_s;
+        state.counters["mix_cpu_us"] = mix.cpu_us;
         state.counters["mix_ratio"] = fixed.per_s > 0 ? mix.per_s / fixed.per_s : 0;
         state.counters["mix_p99_ms"] = mix.p99_ms;
         state.counters["uploads_per_s"] = uploads.per_s;
+        state.counters["uploads_cpu_us"] = uploads.cpu_us;
         state.counters["paced_per_s"] = paced.per_s;
         state.counters["paced_p50_ms"] = paced.p50_ms;
         state.counters["paced_p99_ms"] = paced.p99_ms;
