@@ -1,5 +1,7 @@
 // Village uploads and downloads, and the daily chest.
+#include <charconv>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "server/http/march_settlement.hpp"
 #include "server/http/request_context.hpp"
@@ -56,33 +58,46 @@ Reply send_village_info(RequestContext& ctx) {
     return ok ? ok_reply() : ctx.refuse();
 }
 
+// Built by appending: a download is the commonest reply, and a JSON tree per reply costs more than
+// the rest of its answer. The name goes through the JSON writer for its escapes.
 std::string download_json(const PlayerRecord& p, const VillageRecord& v, int villages, std::int64_t dr,
                           std::int64_t upkeep, std::int64_t ledger) {
-    nlohmann::ordered_json j;
-    j["resp"] = "OK";
-    j["name"] = p.name;
-    j["arrows"] = p.arrows;
-    j["shield"] = p.shield;
-    j["bow"] = p.bow;
-    j["pop"] = v.pop;
-    j["score"] = p.score;
-    j["gold"] = v.gold;
-    j["sp"] = v.sp;
-    j["goldmine"] = v.goldmine;
-    j["towerlevel"] = v.tower;
-    j["wall"] = v.wall;
-    j["pitch"] = v.pitch;
-    j["house"] = v.house;
-    j["x"] = v.x;
-    j["y"] = v.y;
-    j["villages"] = villages;
-    j["allianceId"] = p.alliance_id;
-    j["level"] = v.level;
-    j["dr"] = dr;
-    j["upkeep"] = upkeep;
-    // The client sends it back with its uploads (header X-Korvandel-Ledger).
-    j["lg"] = ledger;
-    return compact_json(j);
+    std::string out;
+    out.reserve(320 + p.name.size());
+    out += R"({"resp":"OK","name":)";
+    out += compact_json(p.name);
+    const std::pair<const char*, std::int64_t> fields[] = {
+        {"arrows", p.arrows},
+        {"shield", p.shield},
+        {"bow", p.bow},
+        {"pop", v.pop},
+        {"score", p.score},
+        {"gold", v.gold},
+        {"sp", v.sp},
+        {"goldmine", v.goldmine},
+        {"towerlevel", v.tower},
+        {"wall", v.wall},
+        {"pitch", v.pitch},
+        {"house", v.house},
+        {"x", v.x},
+        {"y", v.y},
+        {"villages", villages},
+        {"allianceId", p.alliance_id},
+        {"level", v.level},
+        {"dr", dr},
+        {"upkeep", upkeep},
+        // The client sends it back with its uploads (header X-Korvandel-Ledger).
+        {"lg", ledger}};
+    char num[24];
+    for (const auto& [key, value] : fields) {
+        out += ",\"";
+        out += key;
+        out += "\":";
+        auto [end, ec] = std::to_chars(num, num + sizeof num, value);
+        out.append(num, end);
+    }
+    out += '}';
+    return out;
 }
 
 // The download's work on one snapshot; true when it changed nothing that must be stored.
@@ -120,11 +135,15 @@ Reply get_player_village(RequestContext& ctx) {
     if (!pvn || !collect) return ctx.refuse();
     const int vn = static_cast<int>(*pvn);
     std::string body;
-    // Battles that are due change what the village holds.
-    settle_due(ctx.server.storage, ctx.now_ms, false);
     // Most downloads find nothing new to count: answer those from a snapshot without the write lock.
     bool answered = false;
-    ctx.server.storage.read([&](StorageTx& tx) {
+    bool due = false;
+    ctx.server.storage.read_retryable([&](StorageTx& tx) {
+        // Battles that are due change what the village holds: settled first, then the write below.
+        if (tx.any_due(ctx.now_ms)) {
+            due = true;
+            return;
+        }
         auto p = existing_player_of(ctx, tx, pid);
         if (!p) return;
         auto v = tx.village(pid, vn);
@@ -139,6 +158,7 @@ Reply get_player_village(RequestContext& ctx) {
         answered = true;
     });
     if (answered) return Reply{body};
+    if (due) settle_due(ctx.server.storage, ctx.now_ms, false);
     bool taken = false;
     bool ok = ctx.server.storage.write([&](StorageTx& tx) {
         // An unknown player starts here with the default village, level -1: the training.

@@ -231,6 +231,10 @@ class Storage {
     // Whether this process runs the background round: of several processes on one database only
     // one does at a time. A database only one process opens leaves it to that one.
     virtual bool lead_sweeps() { return true; }
+    // The same for the hottest reads: a back end may first try fn on rows it holds in memory and run it
+    // again on the database when they are not enough, so fn must keep nothing from a run that an
+    // exception ended.
+    virtual void read_retryable(const std::function<void(StorageTx&)>& fn) { read(fn); }
 };
 
 }  // namespace kvs

@@ -29,14 +29,30 @@ std::vector<MessageRow> read_messages(Stmt& s) {
 }  // namespace
 
 int SqliteRivals::current_village(std::string_view pid) {
+    if (held_) {
+        const auto& vn = held_->rows(pid).current_vn;
+        if (!vn) throw NotHeld{};
+        return *vn;
+    }
     Stmt s(c_, "SELECT current_vn FROM players WHERE id = ?1");
     s.bind(1, pid);
-    return s.step() ? static_cast<int>(s.i64(0)) : 1;
+    const int vn = s.step() ? static_cast<int>(s.i64(0)) : 1;
+    if (noted_) noted_->of(pid).current_vn.know(vn);
+    return vn;
 }
 
 void SqliteRivals::set_current_village(std::string_view pid, int vn) {
     Stmt s(c_, "UPDATE players SET current_vn = ?2 WHERE id = ?1 AND current_vn != ?2");
     s.bind(1, pid).bind(2, std::int64_t{vn});
+    if (noted_) {
+        // Without the player's row nothing changes, and the answer stays 1.
+        PlayerChanges& p = noted_->of(pid);
+        if (p.player.known() && p.player.value)
+            p.current_vn.know(vn);
+        else
+            p.current_vn.forget();
+    }
+    RowChanges::Noting n(noted_);
     s.run();
 }
 
@@ -49,13 +65,18 @@ std::string SqliteRivals::country(std::string_view pid) {
 void SqliteRivals::set_country(std::string_view pid, std::string_view cc) {
     Stmt s(c_, "UPDATE players SET country = ?2 WHERE id = ?1 AND country != ?2");
     s.bind(1, pid).bind(2, cc);
+    // The country is not held.
+    RowChanges::Noting n(noted_);
     s.run();
 }
 
 std::string SqliteRivals::current_pid_of_key(std::string_view key_hash) {
+    if (held_) return held_->current_pid_of_key(key_hash);
     Stmt s(c_, "SELECT current_pid FROM key_state WHERE key_hash = ?1");
     s.bind(1, key_hash);
-    return s.step() ? s.text(0) : std::string();
+    std::string pid = s.step() ? s.text(0) : std::string();
+    if (noted_) noted_->key(key_hash).know(pid);
+    return pid;
 }
 
 void SqliteRivals::set_current_pid_of_key(std::string_view key_hash, std::string_view pid) {
@@ -63,6 +84,8 @@ void SqliteRivals::set_current_pid_of_key(std::string_view key_hash, std::string
            "INSERT INTO key_state (key_hash, current_pid) VALUES (?1, ?2) "
            "ON CONFLICT(key_hash) DO UPDATE SET current_pid = ?2 WHERE current_pid != ?2");
     s.bind(1, key_hash).bind(2, pid);
+    if (noted_) noted_->key(key_hash).know(std::string(pid));
+    RowChanges::Noting n(noted_);
     s.run();
 }
 

@@ -2,13 +2,16 @@
 #pragma once
 
 #include "server/storage/rivals_storage.hpp"
+#include "server/storage/sqlite/row_cache.hpp"
 #include "server/storage/sqlite/sqlite_statement.hpp"
 
 namespace kvs::sqlite {
 
 class SqliteRivals : public RivalsTx {
   public:
-    explicit SqliteRivals(Conn& c) : c_(c) {}
+    // held: answer the held rows from memory; noted: note what is read and written of them.
+    explicit SqliteRivals(Conn& c, const RowCache* held = nullptr, RowChanges* noted = nullptr)
+        : c_(c), held_(held), noted_(noted) {}
 
     int current_village(std::string_view pid) override;
     void set_current_village(std::string_view pid, int vn) override;
@@ -59,6 +62,8 @@ class SqliteRivals : public RivalsTx {
 
   private:
     Conn& c_;
+    const RowCache* held_;
+    RowChanges* noted_;
 };
 
 }  // namespace kvs::sqlite

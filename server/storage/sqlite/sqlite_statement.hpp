@@ -18,9 +18,18 @@ namespace kvs::sqlite {
     throw StorageError(what + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
 }
 
+// Thrown for a statement on the detached connection: what a transaction in memory does not hold.
+struct NotHeld {};
+
 // One connection with its prepared statements; used by one thread at a time.
 class Conn {
   public:
+    // A connection to nothing, for transactions answered from memory: every statement throws NotHeld.
+    static Conn& detached() {
+        static Conn none;
+        return none;
+    }
+
     explicit Conn(const std::filesystem::path& file) {
         int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
         if (sqlite3_open_v2(file.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
@@ -61,6 +70,7 @@ class Conn {
     }
 
     sqlite3_stmt* prepare(const char* sql) {
+        if (!db_) throw NotHeld{};
         auto it = cache_.find(sql);
         if (it != cache_.end()) return it->second;
         sqlite3_stmt* st = nullptr;
@@ -73,6 +83,8 @@ class Conn {
     sqlite3* db() const { return db_; }
 
   private:
+    Conn() = default;
+
     sqlite3* db_ = nullptr;
     std::unordered_map<const char*, sqlite3_stmt*> cache_;  // keyed by the literal's address
 };

@@ -10,11 +10,13 @@
 #include <condition_variable>
 #include <mutex>
 #include <set>
+#include <shared_mutex>
 #include <string>
 #include <thread>
 #include <unordered_map>
 #include <vector>
 
+#include "server/storage/sqlite/row_cache.hpp"
 #include "server/storage/sqlite/sqlite_rivals.hpp"
 #include "server/storage/sqlite/sqlite_statement.hpp"
 #include "server/storage/sqlite/wal_check.hpp"
@@ -24,7 +26,15 @@ namespace kvs {
 namespace {
 
 using sqlite::Conn;
+using sqlite::kHeldVillages;
+using sqlite::NotHeld;
+using sqlite::PlayerChanges;
+using sqlite::RowCache;
+using sqlite::RowChanges;
 using sqlite::Stmt;
+
+// The soonest due time when no march is on its way.
+constexpr std::int64_t kNoneDue = INT64_MAX;
 
 constexpr int kSlotsPerRegion = 200;
 
@@ -320,12 +330,22 @@ CREATE INDEX reports_by_time ON reports(created_ms);
 
 class SqliteTx : public StorageTx {
   public:
-    explicit SqliteTx(Conn& c) : c_(c), rivals_(c) {}
+    // held: answer the held rows from memory (c is the detached connection then); noted: note what is
+    // read and written of them.
+    explicit SqliteTx(Conn& c, const RowCache* held = nullptr, RowChanges* noted = nullptr)
+        : c_(c), held_(held), noted_(noted), rivals_(c, held, noted) {}
 
     std::optional<PlayerRecord> player(std::string_view id) override {
+        if (held_) {
+            const auto& p = held_->rows(id).player;
+            if (!p) throw NotHeld{};
+            return *p;
+        }
         Stmt s(c_, "SELECT " PLAYER_COLS " FROM players WHERE id = ?1");
         s.bind(1, id);
-        return s.step() ? std::optional(read_player(s)) : std::nullopt;
+        auto p = s.step() ? std::optional(read_player(s)) : std::nullopt;
+        if (noted_) noted_->of(id).player.know(p);
+        return p;
     }
     std::optional<PlayerRecord> player_by_email(std::string_view email) override {
         Stmt s(c_, "SELECT " PLAYER_COLS " FROM players WHERE email = ?1");
@@ -349,13 +369,35 @@ class SqliteTx : public StorageTx {
         s.bind(9, p.streak).bind(10, p.last_play_day).bind(11, p.chest_day).bind(12, p.created_ms);
         s.bind(13, p.last_seen_ms).bind(14, p.protection_dropped).bind(15, p.last_castle_hit_ms);
         s.bind(16, p.dl_score);
+        if (noted_) {
+            // An update keeps the row's creation time.
+            auto& f = noted_->of(p.id).player;
+            if (f.known() && f.value) {
+                PlayerRecord after = p;
+                after.created_ms = f.value->created_ms;
+                f.know(after);
+            } else if (f.known()) {
+                f.know(p);
+            } else {
+                f.forget();
+            }
+        }
+        RowChanges::Noting n(noted_);
         s.run();
     }
 
     bool key_owns(std::string_view key_hash, std::string_view player_id) override {
+        if (held_) {
+            const auto& owners = held_->rows(player_id).owned_by;
+            auto it = owners.find(key_hash);
+            if (it == owners.end()) throw NotHeld{};
+            return it->second;
+        }
         Stmt s(c_, "SELECT 1 FROM player_keys WHERE key_hash = ?1 AND player_id = ?2");
         s.bind(1, key_hash).bind(2, player_id);
-        return s.step();
+        const bool owns = s.step();
+        if (noted_) noted_->of(player_id).owned_by.emplace_back(std::string(key_hash), owns);
+        return owns;
     }
     int players_of_key(std::string_view key_hash) override {
         Stmt s(c_, "SELECT count(*) FROM player_keys WHERE key_hash = ?1");
@@ -367,6 +409,8 @@ class SqliteTx : public StorageTx {
                "INSERT INTO player_keys (key_hash, player_id, bound_ms) VALUES (?1, ?2, ?3) "
                "ON CONFLICT(key_hash, player_id) DO UPDATE SET bound_ms = ?3");
         s.bind(1, key_hash).bind(2, player_id).bind(3, now_ms);
+        if (noted_) noted_->of(player_id).owned_by.emplace_back(std::string(key_hash), true);
+        RowChanges::Noting n(noted_);
         s.run();
     }
     std::string last_player_of_key(std::string_view key_hash) override {
@@ -378,10 +422,18 @@ class SqliteTx : public StorageTx {
     }
 
     std::optional<VillageRecord> village(std::string_view player_id, int vn) override {
+        const bool holdable = vn >= 1 && vn < kHeldVillages;
+        if (held_) {
+            if (!holdable) throw NotHeld{};
+            const auto& v = held_->rows(player_id).villages[static_cast<std::size_t>(vn)];
+            if (!v) throw NotHeld{};
+            return *v;
+        }
         Stmt s(c_, "SELECT " VILLAGE_COLS " FROM villages WHERE player_id = ?1 AND vn = ?2");
         s.bind(1, player_id).bind(2, vn);
-        if (!s.step()) return std::nullopt;
-        return read_village(s, player_id, vn);
+        auto v = s.step() ? std::optional(read_village(s, player_id, vn)) : std::nullopt;
+        if (noted_ && holdable) noted_->of(player_id).villages[static_cast<std::size_t>(vn)].know(v);
+        return v;
     }
     std::vector<VillageRecord> villages_of(std::string_view player_id) override {
         Stmt s(c_, "SELECT " VILLAGE_COLS ", vn FROM villages WHERE player_id = ?1 ORDER BY vn");
@@ -409,23 +461,51 @@ class SqliteTx : public StorageTx {
         for (int i = 0; i < 15; ++i) s.bind(3 + i, f[i]);
         s.bind(18, v.vers).bind(19, v.ip).bind(20, v.updated_ms);
         s.bind(21, v.dl_gold).bind(22, v.dl_popsp).bind(23, v.colonised_ms);
+        if (noted_) {
+            PlayerChanges& p = noted_->of(v.player_id);
+            if (v.vn >= 1 && v.vn < kHeldVillages) {
+                auto& f = p.villages[static_cast<std::size_t>(v.vn)];
+                // The count on the map stays when the village was known and stays on or off it.
+                if (!f.known() || (f.value && f.value->slot > 0) != (v.slot > 0)) p.on_map.forget();
+                f.know(v);
+            } else {
+                p.on_map.forget();
+            }
+        }
+        RowChanges::Noting n(noted_);
         s.run();
     }
     int villages_on_map(std::string_view player_id) override {
+        if (held_) {
+            const auto& n = held_->rows(player_id).on_map;
+            if (!n) throw NotHeld{};
+            return *n;
+        }
         Stmt s(c_, "SELECT count(*) FROM villages WHERE player_id = ?1 AND slot > 0");
         s.bind(1, player_id);
-        return s.step() ? static_cast<int>(s.i64(0)) : 0;
+        const int n = s.step() ? static_cast<int>(s.i64(0)) : 0;
+        if (noted_) noted_->of(player_id).on_map.know(n);
+        return n;
     }
 
     Adjustment pending(std::string_view player_id, int vn) override {
+        const bool holdable = vn >= 0 && vn < kHeldVillages;
+        if (held_) {
+            if (!holdable) throw NotHeld{};
+            const auto& a = held_->rows(player_id).pending[static_cast<std::size_t>(vn)];
+            if (!a) throw NotHeld{};
+            return *a;
+        }
         Stmt s(c_, "SELECT gold, pop, sp, upkeep, score FROM adjustments WHERE player_id = ?1 AND vn = ?2");
         s.bind(1, player_id).bind(2, vn);
         Adjustment a;
         if (s.step()) a = {s.i64(0), s.i64(1), s.i64(2), s.i64(3), s.i64(4)};
+        if (noted_ && holdable) noted_->of(player_id).pending[static_cast<std::size_t>(vn)].know(a);
         return a;
     }
     void add_pending(std::string_view player_id, int vn, const Adjustment& a) override {
         if (a.empty()) return;
+        RowChanges::Noting n(noted_);
         Stmt s(
             c_,
             "INSERT INTO adjustments (player_id, vn, gold, pop, sp, upkeep, score) VALUES (?1, ?2, ?3, ?4, "
@@ -441,8 +521,22 @@ class SqliteTx : public StorageTx {
         e.bind(1, player_id).bind(2, vn).bind(3, a.gold).bind(4, a.pop).bind(5, a.sp).bind(6, a.upkeep);
         e.bind(7, a.score);
         e.run();
+        if (noted_) {
+            if (vn >= 0 && vn < kHeldVillages) {
+                auto& f = noted_->of(player_id).pending[static_cast<std::size_t>(vn)];
+                if (f.known())
+                    f.value += a;
+                else
+                    f.forget();
+            }
+            // Numbers only grow, so the new entry is the newest.
+            noted_->ledger.know(sqlite3_last_insert_rowid(c_.db()));
+        }
     }
     void clear_pending(std::string_view player_id, int vn, std::int64_t now_ms) override {
+        RowChanges::Noting n(noted_);
+        if (noted_ && vn >= 0 && vn < kHeldVillages)
+            noted_->of(player_id).pending[static_cast<std::size_t>(vn)].know(Adjustment{});
         Stmt s(c_, "DELETE FROM adjustments WHERE player_id = ?1 AND vn = ?2");
         s.bind(1, player_id).bind(2, vn);
         s.run();
@@ -452,6 +546,8 @@ class SqliteTx : public StorageTx {
                  "folded_ms < ?3");
         old.bind(1, player_id).bind(2, vn).bind(3, now_ms - kFoldedKeptMs);
         old.run();
+        // The newest entry may have gone with them.
+        if (noted_ && sqlite3_changes(c_.db()) > 0) noted_->ledger.forget();
         Stmt f(c_,
                "UPDATE adjustment_entries SET folded_ms = ?3 WHERE player_id = ?1 AND vn = ?2 AND "
                "folded_ms = 0");
@@ -459,8 +555,11 @@ class SqliteTx : public StorageTx {
         f.run();
     }
     std::int64_t ledger_mark() override {
+        if (held_) return held_->ledger();
         Stmt s(c_, "SELECT coalesce(max(id), 0) FROM adjustment_entries");
-        return s.step() ? s.i64(0) : 0;
+        const std::int64_t mark = s.step() ? s.i64(0) : 0;
+        if (noted_) noted_->ledger.know(mark);
+        return mark;
     }
     Adjustment folded_after(std::string_view player_id, int vn, std::int64_t mark) override {
         Stmt s(c_,
@@ -593,6 +692,8 @@ class SqliteTx : public StorageTx {
         s.bind(5, m.ox).bind(6, m.oy).bind(7, m.tx).bind(8, m.ty).bind(9, m.target).bind(10, m.target_vn);
         s.bind(11, m.soldiers).bind(12, m.departed_ms).bind(13, m.arrives_ms).bind(14, m.armed_ms);
         s.bind(15, m.due_ms);
+        note_marches();
+        RowChanges::Noting n(noted_);
         s.run();
         return sqlite3_last_insert_rowid(c_.db());
     }
@@ -608,6 +709,8 @@ class SqliteTx : public StorageTx {
         s.bind(1, m.id).bind(2, m.armed_ms).bind(3, m.due_ms).bind(4, m.state).bind(5, m.settled_by);
         s.bind(6, m.settled_ms).bind(7, m.la).bind(8, m.ld).bind(9, m.g).bind(10, m.lp).bind(11, m.damage);
         s.bind(12, m.pl).bind(13, m.sl);
+        note_marches();
+        RowChanges::Noting n(noted_);
         s.run();
     }
     bool claim_march(std::int64_t id, std::string_view state, std::string_view settled_by,
@@ -616,6 +719,8 @@ class SqliteTx : public StorageTx {
                "UPDATE marches SET state = ?2, settled_by = ?3, settled_ms = ?4 WHERE id = ?1 AND "
                "state = 'marching'");
         s.bind(1, id).bind(2, state).bind(3, settled_by).bind(4, now_ms);
+        note_marches();
+        RowChanges::Noting n(noted_);
         s.run();
         return sqlite3_changes(c_.db()) == 1;
     }
@@ -658,6 +763,15 @@ class SqliteTx : public StorageTx {
         return out;
     }
     bool any_due(std::int64_t now_ms) override {
+        if (held_) return now_ms >= held_->next_due();
+        if (noted_) {
+            // The soonest due time answers every later question too.
+            Stmt s(c_, "SELECT coalesce(min(due_ms), ?1) FROM marches WHERE state = 'marching'");
+            s.bind(1, kNoneDue);
+            const std::int64_t due = s.step() ? s.i64(0) : kNoneDue;
+            noted_->next_due.know(due);
+            return now_ms >= due;
+        }
         Stmt s(c_, "SELECT 1 FROM marches WHERE state = 'marching' AND due_ms <= ?1 LIMIT 1");
         s.bind(1, now_ms);
         return s.step();
@@ -959,7 +1073,13 @@ class SqliteTx : public StorageTx {
         return LoginLink{s.text(0), s.text(1), s.text(2), s.i64(3), s.i64(4), s.i64(5) != 0};
     }
 
+    void note_marches() {
+        if (noted_) noted_->next_due.forget();
+    }
+
     Conn& c_;
+    const RowCache* held_;
+    RowChanges* noted_;
     sqlite::SqliteRivals rivals_;
 };
 
@@ -1050,13 +1170,39 @@ bool holds_players(Conn& c) {
     return s.step() && s.i64(0) != 0;
 }
 
+// The tables whose rows the memory holds.
+bool held_table(std::string_view t) {
+    return t == "players" || t == "villages" || t == "player_keys" || t == "key_state" ||
+           t == "adjustments" || t == "adjustment_entries" || t == "marches";
+}
+
+// While it lives, a change to a held table that no statement noted makes the commit forget the
+// memory: a statement added later without noting its change cannot leave it showing old rows.
+class ChangeWatch {
+  public:
+    ChangeWatch(Conn& c, RowChanges& changes) : db_(c.db()) {
+        sqlite3_update_hook(db_, &ChangeWatch::changed, &changes);
+    }
+    ~ChangeWatch() { sqlite3_update_hook(db_, nullptr, nullptr); }
+    ChangeWatch(const ChangeWatch&) = delete;
+    ChangeWatch& operator=(const ChangeWatch&) = delete;
+
+  private:
+    static void changed(void* arg, int, const char*, const char* table, sqlite3_int64) {
+        auto* c = static_cast<RowChanges*>(arg);
+        if (!c->noting && held_table(table)) c->everything = true;
+    }
+    sqlite3* db_;
+};
+
 // Runs fn inside an open transaction under a savepoint of its own, so that its refusal or failure
-// undoes only its own changes. Returns what fn returned.
-bool run_member(Conn& c, const std::function<bool(StorageTx&)>& fn) {
+// undoes only its own changes. Returns what fn returned; changes gets what it did to the held rows.
+bool run_member(Conn& c, const std::function<bool(StorageTx&)>& fn, RowChanges& changes) {
     Stmt(c, "SAVEPOINT member").run();
     bool keep = false;
     try {
-        SqliteTx tx(c);
+        ChangeWatch watch(c, changes);
+        SqliteTx tx(c, nullptr, &changes);
         keep = fn(tx);
     } catch (...) {
         // A failure may have ended the whole transaction; then there is no savepoint left either.
@@ -1136,6 +1282,36 @@ class SqliteStorage : public Storage {
         return me.result;
     }
 
+    // First from the memory, without a transaction; what it lacks makes fn run again on SQLite, and
+    // what that run read is added to the memory when no commit came in between.
+    void read_retryable(const std::function<void(StorageTx&)>& fn) override {
+        {
+            std::shared_lock lock(cache_.mutex());
+            SqliteTx tx(Conn::detached(), &cache_);
+            try {
+                fn(tx);
+                return;
+            } catch (const NotHeld&) {
+            }
+        }
+        const std::uint64_t ticket = cache_.ticket();
+        RowChanges seen;
+        {
+            Lease lease(*this);
+            Conn& c = *lease;
+            Stmt(c, "BEGIN").run();
+            try {
+                SqliteTx tx(c, nullptr, &seen);
+                fn(tx);
+            } catch (...) {
+                rollback(c);
+                throw;
+            }
+            Stmt(c, "COMMIT").run();
+        }
+        cache_.fill(seen, ticket);
+    }
+
     void read(const std::function<void(StorageTx&)>& fn) override {
         Lease lease(*this);
         Conn& c = *lease;
@@ -1202,9 +1378,16 @@ class SqliteStorage : public Storage {
             Member& m = *batch[0];
             try {
                 Stmt(c, "BEGIN IMMEDIATE").run();
-                SqliteTx tx(c);
-                m.result = (*m.fn)(tx);
-                Stmt(c, m.result ? "COMMIT" : "ROLLBACK").run();
+                RowChanges changes;
+                {
+                    ChangeWatch watch(c, changes);
+                    SqliteTx tx(c, nullptr, &changes);
+                    m.result = (*m.fn)(tx);
+                }
+                if (m.result)
+                    commit(c, changes);
+                else
+                    Stmt(c, "ROLLBACK").run();
             } catch (...) {
                 rollback(c);
                 m.result = false;
@@ -1214,10 +1397,13 @@ class SqliteStorage : public Storage {
         }
         try {
             Stmt(c, "BEGIN IMMEDIATE").run();
+            RowChanges changes;
             for (Member* member : batch) {
                 Member& m = *member;
                 try {
-                    m.result = run_member(c, *m.fn);
+                    RowChanges mine;
+                    m.result = run_member(c, *m.fn, mine);
+                    if (m.result) changes.merge(std::move(mine));
                 } catch (...) {
                     m.error = std::current_exception();
                     m.result = false;
@@ -1225,7 +1411,7 @@ class SqliteStorage : public Storage {
                     if (sqlite3_get_autocommit(c.db())) throw;
                 }
             }
-            Stmt(c, "COMMIT").run();
+            commit(c, changes);
         } catch (...) {
             rollback(c);
             std::exception_ptr e = std::current_exception();
@@ -1234,6 +1420,21 @@ class SqliteStorage : public Storage {
                 if (!m->error) m->error = e;
             }
         }
+    }
+
+    // The memory shows the new rows from the moment COMMIT returns; a failed one may have left
+    // anything, so it forgets all.
+    void commit(Conn& c, const RowChanges& changes) {
+        cache_.commit_begins();
+        try {
+            Stmt(c, "COMMIT").run();
+        } catch (...) {
+            RowChanges unknown;
+            unknown.everything = true;
+            cache_.commit_published(unknown);
+            throw;
+        }
+        cache_.commit_published(changes);
     }
 
     // The version is read under the write lock: a second server opening the same file at the same
@@ -1316,6 +1517,7 @@ class SqliteStorage : public Storage {
     bool leading_ = false;
     std::mutex pool_mu_;
     std::vector<std::unique_ptr<Conn>> idle_;
+    RowCache cache_;
 };
 
 }  // namespace
