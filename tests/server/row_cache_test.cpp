@@ -97,6 +97,16 @@ View database(Storage& s) {
     return v;
 }
 
+// What a write sees before it changes anything; the write is then refused.
+View in_write(Storage& s) {
+    View v;
+    s.write([&](StorageTx& tx) {
+        v = look(tx);
+        return false;
+    });
+    return v;
+}
+
 VillageRecord village(int vn, std::int64_t gold, std::int64_t slot) {
     VillageRecord v;
     v.player_id = "P1";
@@ -246,6 +256,7 @@ TEST(RowCache, RetryableReadsAgreeWithTheDatabaseAfterEveryKindOfWrite) {
         // Twice: the first may read the database and keep what it read, the second then reads memory.
         expect_same(retryable(*s), database(*s), std::string(step.name) + ", first read");
         expect_same(retryable(*s), database(*s), std::string(step.name) + ", second read");
+        expect_same(in_write(*s), database(*s), std::string(step.name) + ", in a write");
     }
 }
 

@@ -63,6 +63,7 @@ void RowChanges::merge(RowChanges&& later) {
         }
         p.current_vn.merge(l.current_vn);
         p.on_map.merge(l.on_map);
+        p.country.merge(l.country);
         p.owned_by.insert(p.owned_by.end(), l.owned_by.begin(), l.owned_by.end());
     }
     for (auto& [k, l] : later.key_current) key(k).merge(l);
@@ -70,16 +71,26 @@ void RowChanges::merge(RowChanges&& later) {
     next_due.merge(later.next_due);
 }
 
-const RowCache::PlayerRows& RowCache::rows(std::string_view pid) const {
+const RowCache::PlayerRows* RowCache::find(std::string_view pid) const {
     auto it = players_.find(pid);
-    if (it == players_.end()) throw NotHeld{};
-    return it->second;
+    return it == players_.end() ? nullptr : &it->second;
+}
+
+const std::string* RowCache::find_key(std::string_view key_hash) const {
+    auto it = key_current_.find(key_hash);
+    return it == key_current_.end() ? nullptr : &it->second;
+}
+
+const RowCache::PlayerRows& RowCache::rows(std::string_view pid) const {
+    const PlayerRows* r = find(pid);
+    if (!r) throw NotHeld{};
+    return *r;
 }
 
 const std::string& RowCache::current_pid_of_key(std::string_view key_hash) const {
-    auto it = key_current_.find(key_hash);
-    if (it == key_current_.end()) throw NotHeld{};
-    return it->second;
+    const std::string* pid = find_key(key_hash);
+    if (!pid) throw NotHeld{};
+    return *pid;
 }
 
 std::int64_t RowCache::ledger() const {
@@ -134,6 +145,7 @@ void RowCache::apply(const RowChanges& c) {
         }
         ch.current_vn.apply_to(r.current_vn);
         ch.on_map.apply_to(r.on_map);
+        ch.country.apply_to(r.country);
         for (const auto& [key, owns] : ch.owned_by) r.owned_by[key] = owns;
     }
     for (const auto& [key, ch] : c.key_current) {
@@ -148,6 +160,66 @@ void RowCache::apply(const RowChanges& c) {
         players_.clear();
         key_current_.clear();
     }
+}
+
+std::optional<bool> WriteSight::owns(const RowChanges& own, std::string_view key_hash,
+                                     std::string_view pid) const {
+    if (blind(own)) return std::nullopt;
+    for (const RowChanges* c : {&own, earlier_}) {
+        if (!c) continue;
+        auto it = c->players.find(pid);
+        if (it == c->players.end()) continue;
+        const auto& answers = it->second.owned_by;
+        for (auto a = answers.rbegin(); a != answers.rend(); ++a)
+            if (a->first == key_hash) return a->second;
+    }
+    if (!committed_) return std::nullopt;
+    std::shared_lock lock(committed_->mutex());
+    const RowCache::PlayerRows* r = committed_->find(pid);
+    if (!r) return std::nullopt;
+    auto it = r->owned_by.find(key_hash);
+    if (it == r->owned_by.end()) return std::nullopt;
+    return it->second;
+}
+
+std::optional<std::string> WriteSight::current_pid_of_key(const RowChanges& own,
+                                                          std::string_view key_hash) const {
+    if (blind(own)) return std::nullopt;
+    for (const RowChanges* c : {&own, earlier_}) {
+        if (!c) continue;
+        auto it = c->key_current.find(key_hash);
+        if (it == c->key_current.end()) continue;
+        if (it->second.known()) return it->second.value;
+        if (it->second.kind == FieldChange<std::string>::Kind::Forgotten) return std::nullopt;
+    }
+    if (!committed_) return std::nullopt;
+    std::shared_lock lock(committed_->mutex());
+    const std::string* pid = committed_->find_key(key_hash);
+    if (!pid) return std::nullopt;
+    return *pid;
+}
+
+template <class T>
+std::optional<T> WriteSight::global(const RowChanges& own, FieldChange<T> RowChanges::*change,
+                                    const std::optional<T>& (RowCache::*held)() const) const {
+    if (blind(own)) return std::nullopt;
+    for (const RowChanges* c : {&own, earlier_}) {
+        if (!c) continue;
+        const FieldChange<T>& f = c->*change;
+        if (f.known()) return f.value;
+        if (f.kind == FieldChange<T>::Kind::Forgotten) return std::nullopt;
+    }
+    if (!committed_) return std::nullopt;
+    std::shared_lock lock(committed_->mutex());
+    return (committed_->*held)();
+}
+
+std::optional<std::int64_t> WriteSight::ledger(const RowChanges& own) const {
+    return global(own, &RowChanges::ledger, &RowCache::held_ledger);
+}
+
+std::optional<std::int64_t> WriteSight::next_due(const RowChanges& own) const {
+    return global(own, &RowChanges::next_due, &RowCache::held_next_due);
 }
 
 }  // namespace kvs::sqlite

@@ -61,6 +61,7 @@ struct PlayerChanges {
     std::array<FieldChange<Adjustment>, kHeldVillages> pending;
     FieldChange<int> current_vn;
     FieldChange<int> on_map;
+    FieldChange<std::string> country;
     std::vector<std::pair<std::string, bool>> owned_by;  // key_owns answers, by key hash
 };
 
@@ -129,8 +130,15 @@ class RowCache {
         std::array<std::optional<Adjustment>, kHeldVillages> pending;
         std::optional<int> current_vn;
         std::optional<int> on_map;
+        std::optional<std::string> country;
         StringMap<bool> owned_by;
     };
+
+    // The same without throwing, for a write; the caller holds mutex() shared. nullptr: not held.
+    const PlayerRows* find(std::string_view pid) const;
+    const std::string* find_key(std::string_view key_hash) const;
+    const std::optional<std::int64_t>& held_ledger() const { return ledger_; }
+    const std::optional<std::int64_t>& held_next_due() const { return next_due_; }
 
     // Lookups for a transaction in memory; the caller holds mutex() shared. Each throws NotHeld.
     const PlayerRows& rows(std::string_view pid) const;
@@ -159,5 +167,56 @@ class RowCache {
     std::optional<std::int64_t> ledger_;
     std::optional<std::int64_t> next_due_;
 };
+
+// What a write transaction may take without asking the database: its own changes, then those of
+// the members committed with it before it, then the memory (the last commit, on which every write
+// runs, the writer being the only one). Each lookup gives nullopt when the database must answer:
+// nobody knows the field, a change forgot it, or a statement changed held rows without saying which.
+class WriteSight {
+  public:
+    WriteSight(const RowChanges* earlier, const RowCache* committed)
+        : earlier_(earlier), committed_(committed) {}
+
+    template <class T, class FromChanges, class FromRows>
+    std::optional<T> field(const RowChanges& own, std::string_view pid, FromChanges from_changes,
+                           FromRows from_rows) const {
+        if (blind(own)) return std::nullopt;
+        for (const RowChanges* c : {&own, earlier_}) {
+            if (!c) continue;
+            auto it = c->players.find(pid);
+            if (it == c->players.end()) continue;
+            const FieldChange<T>& f = from_changes(it->second);
+            if (f.kind == FieldChange<T>::Kind::Known) return f.value;
+            if (f.kind == FieldChange<T>::Kind::Forgotten) return std::nullopt;
+        }
+        if (!committed_) return std::nullopt;
+        std::shared_lock lock(committed_->mutex());
+        const RowCache::PlayerRows* r = committed_->find(pid);
+        if (!r) return std::nullopt;
+        return from_rows(*r);
+    }
+    std::optional<bool> owns(const RowChanges& own, std::string_view key_hash, std::string_view pid) const;
+    std::optional<std::string> current_pid_of_key(const RowChanges& own, std::string_view key_hash) const;
+    std::optional<std::int64_t> ledger(const RowChanges& own) const;
+    std::optional<std::int64_t> next_due(const RowChanges& own) const;
+
+  private:
+    bool blind(const RowChanges& own) const { return own.everything || (earlier_ && earlier_->everything); }
+    template <class T>
+    std::optional<T> global(const RowChanges& own, FieldChange<T> RowChanges::*change,
+                            const std::optional<T>& (RowCache::*held)() const) const;
+
+    const RowChanges* earlier_;
+    const RowCache* committed_;
+};
+
+// A held field of pid as a write sees it (see WriteSight); own alone when there is no sight.
+template <class T, class FromChanges, class FromRows>
+std::optional<T> seen_in_write(const RowChanges* own, const WriteSight* sight, std::string_view pid,
+                               FromChanges from_changes, FromRows from_rows) {
+    if (!own) return std::nullopt;
+    if (sight) return sight->field<T>(*own, pid, from_changes, from_rows);
+    return WriteSight(nullptr, nullptr).field<T>(*own, pid, from_changes, from_rows);
+}
 
 }  // namespace kvs::sqlite

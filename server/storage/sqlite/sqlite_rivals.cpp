@@ -6,6 +6,19 @@ namespace kvs::sqlite {
 
 namespace {
 
+const auto kPlayerOf = [](const auto& c) -> const auto& {
+    return c.player;
+};
+const auto kCurrentVnOf = [](const auto& c) -> const auto& {
+    return c.current_vn;
+};
+const auto kCountryOf = [](const auto& c) -> const auto& {
+    return c.country;
+};
+
+// The country column's default.
+constexpr std::string_view kDefaultCountry = "XX";
+
 #define MEMBER_COLS "m.pid, coalesce(p.name, ''), m.alliance_id, m.position, m.joined_ms, m.board_read_id"
 #define WAR_COLS                                                                                       \
     "id, att_alliance, def_alliance, declared_ms, counting_from_ms, ends_ms, att_points, def_points, " \
@@ -34,6 +47,7 @@ int SqliteRivals::current_village(std::string_view pid) {
         if (!vn) throw NotHeld{};
         return *vn;
     }
+    if (auto vn = seen_in_write<int>(noted_, sight_, pid, kCurrentVnOf, kCurrentVnOf)) return *vn;
     Stmt s(c_, "SELECT current_vn FROM players WHERE id = ?1");
     s.bind(1, pid);
     const int vn = s.step() ? static_cast<int>(s.i64(0)) : 1;
@@ -46,8 +60,9 @@ void SqliteRivals::set_current_village(std::string_view pid, int vn) {
     s.bind(1, pid).bind(2, std::int64_t{vn});
     if (noted_) {
         // Without the player's row nothing changes, and the answer stays 1.
+        auto player = seen_in_write<std::optional<PlayerRecord>>(noted_, sight_, pid, kPlayerOf, kPlayerOf);
         PlayerChanges& p = noted_->of(pid);
-        if (p.player.known() && p.player.value)
+        if (player && *player)
             p.current_vn.know(vn);
         else
             p.current_vn.forget();
@@ -57,21 +72,36 @@ void SqliteRivals::set_current_village(std::string_view pid, int vn) {
 }
 
 std::string SqliteRivals::country(std::string_view pid) {
+    if (auto cc = seen_in_write<std::string>(noted_, sight_, pid, kCountryOf, kCountryOf)) return *cc;
     Stmt s(c_, "SELECT country FROM players WHERE id = ?1");
     s.bind(1, pid);
-    return s.step() ? s.text(0) : std::string("XX");
+    // A player without a row reads as a new row would.
+    std::string cc = s.step() ? s.text(0) : std::string(kDefaultCountry);
+    if (noted_) noted_->of(pid).country.know(cc);
+    return cc;
 }
 
 void SqliteRivals::set_country(std::string_view pid, std::string_view cc) {
+    // Every village upload sends it, and it seldom changes.
+    if (seen_in_write<std::string>(noted_, sight_, pid, kCountryOf, kCountryOf) == cc) return;
     Stmt s(c_, "UPDATE players SET country = ?2 WHERE id = ?1 AND country != ?2");
     s.bind(1, pid).bind(2, cc);
-    // The country is not held.
+    if (noted_) {
+        auto player = seen_in_write<std::optional<PlayerRecord>>(noted_, sight_, pid, kPlayerOf, kPlayerOf);
+        auto& f = noted_->of(pid).country;
+        if (player)
+            f.know(*player ? std::string(cc) : std::string(kDefaultCountry));
+        else
+            f.forget();
+    }
     RowChanges::Noting n(noted_);
     s.run();
 }
 
 std::string SqliteRivals::current_pid_of_key(std::string_view key_hash) {
     if (held_) return held_->current_pid_of_key(key_hash);
+    if (sight_)
+        if (auto pid = sight_->current_pid_of_key(*noted_, key_hash)) return *pid;
     Stmt s(c_, "SELECT current_pid FROM key_state WHERE key_hash = ?1");
     s.bind(1, key_hash);
     std::string pid = s.step() ? s.text(0) : std::string();

@@ -9,9 +9,11 @@ namespace kvs::sqlite {
 
 class SqliteRivals : public RivalsTx {
   public:
-    // held: answer the held rows from memory; noted: note what is read and written of them.
-    explicit SqliteRivals(Conn& c, const RowCache* held = nullptr, RowChanges* noted = nullptr)
-        : c_(c), held_(held), noted_(noted) {}
+    // held: answer the held rows from memory; noted: note what is read and written of them; sight:
+    // in a write, what may be taken without asking the database.
+    explicit SqliteRivals(Conn& c, const RowCache* held = nullptr, RowChanges* noted = nullptr,
+                          const WriteSight* sight = nullptr)
+        : c_(c), held_(held), noted_(noted), sight_(sight) {}
 
     int current_village(std::string_view pid) override;
     void set_current_village(std::string_view pid, int vn) override;
@@ -64,6 +66,7 @@ class SqliteRivals : public RivalsTx {
     Conn& c_;
     const RowCache* held_;
     RowChanges* noted_;
+    const WriteSight* sight_;
 };
 
 }  // namespace kvs::sqlite

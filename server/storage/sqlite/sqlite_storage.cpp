@@ -32,6 +32,7 @@ using sqlite::PlayerChanges;
 using sqlite::RowCache;
 using sqlite::RowChanges;
 using sqlite::Stmt;
+using sqlite::WriteSight;
 
 // The soonest due time when no march is on its way.
 constexpr std::int64_t kNoneDue = INT64_MAX;
@@ -328,12 +329,32 @@ CREATE INDEX reports_by_time ON reports(created_ms);
 #define REPORT_COLS "pid, battle_id, text, created_ms, served_count, seen_ms"
 #define LINK_COLS "token_hash, player_id, key_hash, sent_ms, expires_ms, used"
 
+// Where the held fields live, in a transaction's changes and in the memory alike.
+constexpr auto kPlayerOf = [](const auto& c) -> const auto& {
+    return c.player;
+};
+constexpr auto kOnMapOf = [](const auto& c) -> const auto& {
+    return c.on_map;
+};
+auto village_of(int vn) {
+    return [vn](const auto& c) -> const auto& {
+        return c.villages[static_cast<std::size_t>(vn)];
+    };
+}
+auto pending_of(int vn) {
+    return [vn](const auto& c) -> const auto& {
+        return c.pending[static_cast<std::size_t>(vn)];
+    };
+}
+
 class SqliteTx : public StorageTx {
   public:
     // held: answer the held rows from memory (c is the detached connection then); noted: note what is
     // read and written of them.
-    explicit SqliteTx(Conn& c, const RowCache* held = nullptr, RowChanges* noted = nullptr)
-        : c_(c), held_(held), noted_(noted), rivals_(c, held, noted) {}
+    // sight: in a write, what may be taken without asking the database.
+    explicit SqliteTx(Conn& c, const RowCache* held = nullptr, RowChanges* noted = nullptr,
+                      const WriteSight* sight = nullptr)
+        : c_(c), held_(held), noted_(noted), sight_(sight), rivals_(c, held, noted, sight) {}
 
     std::optional<PlayerRecord> player(std::string_view id) override {
         if (held_) {
@@ -341,6 +362,7 @@ class SqliteTx : public StorageTx {
             if (!p) throw NotHeld{};
             return *p;
         }
+        if (auto p = seen<std::optional<PlayerRecord>>(id, kPlayerOf)) return *p;
         Stmt s(c_, "SELECT " PLAYER_COLS " FROM players WHERE id = ?1");
         s.bind(1, id);
         auto p = s.step() ? std::optional(read_player(s)) : std::nullopt;
@@ -371,12 +393,13 @@ class SqliteTx : public StorageTx {
         s.bind(16, p.dl_score);
         if (noted_) {
             // An update keeps the row's creation time.
+            auto before = seen<std::optional<PlayerRecord>>(p.id, kPlayerOf);
             auto& f = noted_->of(p.id).player;
-            if (f.known() && f.value) {
+            if (before && *before) {
                 PlayerRecord after = p;
-                after.created_ms = f.value->created_ms;
+                after.created_ms = (*before)->created_ms;
                 f.know(after);
-            } else if (f.known()) {
+            } else if (before) {
                 f.know(p);
             } else {
                 f.forget();
@@ -393,6 +416,8 @@ class SqliteTx : public StorageTx {
             if (it == owners.end()) throw NotHeld{};
             return it->second;
         }
+        if (sight_)
+            if (auto owns = sight_->owns(*noted_, key_hash, player_id)) return *owns;
         Stmt s(c_, "SELECT 1 FROM player_keys WHERE key_hash = ?1 AND player_id = ?2");
         s.bind(1, key_hash).bind(2, player_id);
         const bool owns = s.step();
@@ -429,6 +454,8 @@ class SqliteTx : public StorageTx {
             if (!v) throw NotHeld{};
             return *v;
         }
+        if (holdable)
+            if (auto v = seen<std::optional<VillageRecord>>(player_id, village_of(vn))) return *v;
         Stmt s(c_, "SELECT " VILLAGE_COLS " FROM villages WHERE player_id = ?1 AND vn = ?2");
         s.bind(1, player_id).bind(2, vn);
         auto v = s.step() ? std::optional(read_village(s, player_id, vn)) : std::nullopt;
@@ -464,10 +491,10 @@ class SqliteTx : public StorageTx {
         if (noted_) {
             PlayerChanges& p = noted_->of(v.player_id);
             if (v.vn >= 1 && v.vn < kHeldVillages) {
-                auto& f = p.villages[static_cast<std::size_t>(v.vn)];
+                auto before = seen<std::optional<VillageRecord>>(v.player_id, village_of(v.vn));
                 // The count on the map stays when the village was known and stays on or off it.
-                if (!f.known() || (f.value && f.value->slot > 0) != (v.slot > 0)) p.on_map.forget();
-                f.know(v);
+                if (!before || (*before && (*before)->slot > 0) != (v.slot > 0)) p.on_map.forget();
+                p.villages[static_cast<std::size_t>(v.vn)].know(v);
             } else {
                 p.on_map.forget();
             }
@@ -481,6 +508,7 @@ class SqliteTx : public StorageTx {
             if (!n) throw NotHeld{};
             return *n;
         }
+        if (auto n = seen<int>(player_id, kOnMapOf)) return *n;
         Stmt s(c_, "SELECT count(*) FROM villages WHERE player_id = ?1 AND slot > 0");
         s.bind(1, player_id);
         const int n = s.step() ? static_cast<int>(s.i64(0)) : 0;
@@ -496,6 +524,8 @@ class SqliteTx : public StorageTx {
             if (!a) throw NotHeld{};
             return *a;
         }
+        if (holdable)
+            if (auto a = seen<Adjustment>(player_id, pending_of(vn))) return *a;
         Stmt s(c_, "SELECT gold, pop, sp, upkeep, score FROM adjustments WHERE player_id = ?1 AND vn = ?2");
         s.bind(1, player_id).bind(2, vn);
         Adjustment a;
@@ -523,9 +553,10 @@ class SqliteTx : public StorageTx {
         e.run();
         if (noted_) {
             if (vn >= 0 && vn < kHeldVillages) {
+                auto before = seen<Adjustment>(player_id, pending_of(vn));
                 auto& f = noted_->of(player_id).pending[static_cast<std::size_t>(vn)];
-                if (f.known())
-                    f.value += a;
+                if (before)
+                    f.know(*before += a);
                 else
                     f.forget();
             }
@@ -556,6 +587,8 @@ class SqliteTx : public StorageTx {
     }
     std::int64_t ledger_mark() override {
         if (held_) return held_->ledger();
+        if (sight_)
+            if (auto mark = sight_->ledger(*noted_)) return *mark;
         Stmt s(c_, "SELECT coalesce(max(id), 0) FROM adjustment_entries");
         const std::int64_t mark = s.step() ? s.i64(0) : 0;
         if (noted_) noted_->ledger.know(mark);
@@ -765,6 +798,8 @@ class SqliteTx : public StorageTx {
     bool any_due(std::int64_t now_ms) override {
         if (held_) return now_ms >= held_->next_due();
         if (noted_) {
+            if (sight_)
+                if (auto due = sight_->next_due(*noted_)) return now_ms >= *due;
             // The soonest due time answers every later question too.
             Stmt s(c_, "SELECT coalesce(min(due_ms), ?1) FROM marches WHERE state = 'marching'");
             s.bind(1, kNoneDue);
@@ -1077,9 +1112,16 @@ class SqliteTx : public StorageTx {
         if (noted_) noted_->next_due.forget();
     }
 
+    // A held field as this write sees it; nullopt outside a write, or when the database must answer.
+    template <class T, class Of>
+    std::optional<T> seen(std::string_view pid, Of of) const {
+        return sqlite::seen_in_write<T>(noted_, sight_, pid, of, of);
+    }
+
     Conn& c_;
     const RowCache* held_;
     RowChanges* noted_;
+    const WriteSight* sight_;
     sqlite::SqliteRivals rivals_;
 };
 
@@ -1197,12 +1239,13 @@ class ChangeWatch {
 
 // Runs fn inside an open transaction under a savepoint of its own, so that its refusal or failure
 // undoes only its own changes. Returns what fn returned; changes gets what it did to the held rows.
-bool run_member(Conn& c, const std::function<bool(StorageTx&)>& fn, RowChanges& changes) {
+bool run_member(Conn& c, const std::function<bool(StorageTx&)>& fn, RowChanges& changes,
+                const WriteSight& sight) {
     Stmt(c, "SAVEPOINT member").run();
     bool keep = false;
     try {
         ChangeWatch watch(c, changes);
-        SqliteTx tx(c, nullptr, &changes);
+        SqliteTx tx(c, nullptr, &changes, &sight);
         keep = fn(tx);
     } catch (...) {
         // A failure may have ended the whole transaction; then there is no savepoint left either.
@@ -1219,7 +1262,7 @@ bool run_member(Conn& c, const std::function<bool(StorageTx&)>& fn, RowChanges& 
 
 class SqliteStorage : public Storage {
   public:
-    SqliteStorage(std::filesystem::path file, int connections) : file_(std::move(file)) {
+    SqliteStorage(std::filesystem::path file, int connections, bool sync_commits) : file_(std::move(file)) {
         check_files(file_);
         std::unique_ptr<Conn> c;
         std::string damage;
@@ -1238,6 +1281,8 @@ class SqliteStorage : public Storage {
             throw StorageError("the database " + file_.string() + " does not match this server: " + gap);
         marked_ = std::filesystem::exists(marker_of(file_));
         mark_if_players(*c);
+        // Only the writer commits.
+        if (sync_commits) c->exec("PRAGMA synchronous=FULL");
         writer_ = std::move(c);
         for (int i = 0; i < connections; ++i) idle_.push_back(std::make_unique<Conn>(file_));
         checkpointer_ = std::thread([this] { checkpoints(); });
@@ -1380,8 +1425,9 @@ class SqliteStorage : public Storage {
                 Stmt(c, "BEGIN IMMEDIATE").run();
                 RowChanges changes;
                 {
+                    const WriteSight sight(nullptr, &cache_);
                     ChangeWatch watch(c, changes);
-                    SqliteTx tx(c, nullptr, &changes);
+                    SqliteTx tx(c, nullptr, &changes, &sight);
                     m.result = (*m.fn)(tx);
                 }
                 if (m.result)
@@ -1398,11 +1444,12 @@ class SqliteStorage : public Storage {
         try {
             Stmt(c, "BEGIN IMMEDIATE").run();
             RowChanges changes;
+            const WriteSight sight(&changes, &cache_);
             for (Member* member : batch) {
                 Member& m = *member;
                 try {
                     RowChanges mine;
-                    m.result = run_member(c, *m.fn, mine);
+                    m.result = run_member(c, *m.fn, mine, sight);
                     if (m.result) changes.merge(std::move(mine));
                 } catch (...) {
                     m.error = std::current_exception();
@@ -1522,11 +1569,12 @@ class SqliteStorage : public Storage {
 
 }  // namespace
 
-std::unique_ptr<Storage> open_sqlite_storage(const std::filesystem::path& file, int connections) {
+std::unique_ptr<Storage> open_sqlite_storage(const std::filesystem::path& file, int connections,
+                                             bool sync_commits) {
     // SQLite's memory statistics take a global lock on every allocation; nothing here reads them.
     static std::once_flag once;
     std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
-    return std::make_unique<SqliteStorage>(file, connections < 1 ? 1 : connections);
+    return std::make_unique<SqliteStorage>(file, connections < 1 ? 1 : connections, sync_commits);
 }
 
 int sqlite_schema_version() {
