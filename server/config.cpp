@@ -106,6 +106,7 @@ std::optional<std::string> load_config_file(const std::filesystem::path& file, S
         {"login_mail_gap_minutes", whole(cfg.login_mail_gap_minutes, 0, 24 * 60)},
         {"login_mails_per_day", whole(cfg.login_mails_per_day, 1, 1000)},
         {"sweep_seconds", whole(cfg.sweep_seconds, 0, 3600)},
+        {"sync_commits", Setter([&cfg](const std::string& v) { return to_bool(v, cfg.sync_commits); })},
     };
     std::string line;
     int number = 0;

@@ -63,6 +63,9 @@ struct ServerConfig {
     // How often the server settles due marches and sends the castles out on its own; 0: only when
     // a request asks.
     int sweep_seconds = 10;
+    // An acknowledged upload survives the server being killed either way; on, each commit also waits
+    // for the disk, so that it survives a power cut (SQLite synchronous=FULL instead of NORMAL).
+    bool sync_commits = false;
 
     std::string effective_public_url(int bound_port) const;
     std::filesystem::path effective_help_pages() const;

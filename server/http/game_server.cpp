@@ -74,7 +74,7 @@ std::filesystem::path prepare_data_dir(const ServerConfig& cfg) {
 std::unique_ptr<Storage> open_storage(const ServerConfig& cfg) {
     std::filesystem::path file = prepare_data_dir(cfg);
     if (!cfg.database.empty()) return open_postgres_storage(cfg.database, cfg.database_connections);
-    return open_sqlite_storage(file, cfg.threads);
+    return open_sqlite_storage(file, cfg.threads, cfg.sync_commits);
 }
 
 }  // namespace

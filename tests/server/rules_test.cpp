@@ -98,12 +98,13 @@ TEST(Rules, ConfigFile) {
     };
     auto [cfg, err] = write(
         "# comment\n token = s3cret \npublic_url=https://kv.example\nrate_burst = 40\n"
-        "access_log = yes\nsmtp_password = hunter2\n");
+        "access_log = yes\nsmtp_password = hunter2\nsync_commits = yes\n");
     EXPECT_FALSE(err) << *err;
     EXPECT_EQ(cfg.token, "s3cret");
     EXPECT_EQ(cfg.effective_public_url(1), "https://kv.example");
     EXPECT_EQ(cfg.rate_burst, 40);
     EXPECT_TRUE(cfg.access_log);
+    EXPECT_TRUE(cfg.sync_commits);
     struct Bad {
         const char* text;
         const char* says;
