@@ -56,6 +56,8 @@ int SqliteRivals::current_village(std::string_view pid) {
 }
 
 void SqliteRivals::set_current_village(std::string_view pid, int vn) {
+    // Every download that writes sends it, and it seldom changes.
+    if (seen_in_write<int>(noted_, sight_, pid, kCurrentVnOf, kCurrentVnOf) == vn) return;
     Stmt s(c_, "UPDATE players SET current_vn = ?2 WHERE id = ?1 AND current_vn != ?2");
     s.bind(1, pid).bind(2, std::int64_t{vn});
     if (noted_) {
