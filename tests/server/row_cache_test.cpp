@@ -1,6 +1,7 @@
 // Downloads read their rows from memory: what they see must be what the database holds after
 // every kind of write, and never a mix of two commits.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -323,4 +324,32 @@ TEST(RowCache, ConcurrentReadersSeeEveryCommitWholeAndInOrder) {
     View last = database(*s);
     EXPECT_EQ(last.player->score, kept);
     expect_same(retryable(*s), last, "after the writers");
+}
+
+TEST(RowCache, AnotherProcessWritingTheFileIsNoticedByTheNextWrite) {
+    TempDb db("kv_rows_other_");
+    auto s = open_sqlite_storage(db.file(), 2);
+    s->write([](StorageTx& tx) {
+        PlayerRecord p;
+        p.id = "P1";
+        tx.put_player(p);
+        tx.put_village(village(1, 2000, 0));
+        return true;
+    });
+    EXPECT_EQ(retryable(*s).v1->gold, 2000);
+    // Nothing this server expects, but a tool on the same file must not leave old rows in memory
+    // past the server's next write.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db.file().c_str(), &other), SQLITE_OK);
+    sqlite3_busy_timeout(other, 5000);
+    EXPECT_EQ(
+        sqlite3_exec(other, "UPDATE villages SET gold = 7 WHERE player_id = 'P1'", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(other);
+    s->write([](StorageTx& tx) {
+        tx.count_usage("any", 1);
+        return true;
+    });
+    EXPECT_EQ(retryable(*s).v1->gold, 7);
+    expect_same(retryable(*s), database(*s), "after the other process");
 }

@@ -1423,6 +1423,7 @@ class SqliteStorage : public Storage {
             Member& m = *batch[0];
             try {
                 Stmt(c, "BEGIN IMMEDIATE").run();
+                notice_other_writers(c);
                 RowChanges changes;
                 {
                     const WriteSight sight(nullptr, &cache_);
@@ -1443,6 +1444,7 @@ class SqliteStorage : public Storage {
         }
         try {
             Stmt(c, "BEGIN IMMEDIATE").run();
+            notice_other_writers(c);
             RowChanges changes;
             const WriteSight sight(&changes, &cache_);
             for (Member* member : batch) {
@@ -1467,6 +1469,19 @@ class SqliteStorage : public Storage {
                 if (!m->error) m->error = e;
             }
         }
+    }
+
+    // The server expects to be the file's only writer; should another process write it all the same,
+    // the writer's connection sees a new data version, and the memory starts again empty.
+    void notice_other_writers(Conn& c) {
+        Stmt v(c, "PRAGMA data_version");
+        const std::int64_t version = v.step() ? v.i64(0) : 0;
+        if (version == data_version_) return;
+        data_version_ = version;
+        RowChanges unknown;
+        unknown.everything = true;
+        cache_.commit_begins();
+        cache_.commit_published(unknown);
     }
 
     // The memory shows the new rows from the moment COMMIT returns; a failed one may have left
@@ -1565,6 +1580,7 @@ class SqliteStorage : public Storage {
     std::mutex pool_mu_;
     std::vector<std::unique_ptr<Conn>> idle_;
     RowCache cache_;
+    std::int64_t data_version_ = -1;  // under write_mu_
 };
 
 }  // namespace
