@@ -5,14 +5,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "protocol/endpoints.hpp"
 #include "server/clock.hpp"
+#include "server/http/identity.hpp"
 #include "support/test_database.hpp"
 
 namespace {
@@ -143,6 +148,101 @@ TEST(ServerBinary, PostgresqlRefusalsSayWhatToDo) {
         EXPECT_EQ(out.find("hunter2"), std::string::npos) << out;
     }
     std::filesystem::remove_all(tmpl);
+}
+
+TEST(ServerBinary, EveryAcknowledgedUploadSurvivesAKillNine) {
+    if (!std::filesystem::exists(KV_SERVER_BIN)) GTEST_SKIP() << "korvandel-server is not built";
+    char tmpl[] = "/tmp/kv_server_kill_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::filesystem::path dir = tmpl;
+    std::ofstream(dir / "server.conf") << "rate_burst = 1000000\nrate_per_second = 1000000\n";
+    const std::vector<std::string> args = {"--listen", "127.0.0.1",
+                                           "--port",   "0",
+                                           "--data",   (dir / "data").string(),
+                                           "--config", (dir / "server.conf").string()};
+    Running r = launch(args);
+    ASSERT_GT(r.port, 0);
+    // Clients upload rising gold for their own players at once, so that commits are shared, until the
+    // server is killed in the middle of it.
+    constexpr int kClients = 4, kPlayersEach = 2, kAckedEach = 25;
+    struct Player {
+        std::string key = kvs::random_hex(32);
+        std::string pid;
+        std::atomic<long> acked{0}, sent{0};
+    };
+    std::vector<Player> players(kClients * kPlayersEach);
+    for (std::size_t i = 0; i < players.size(); ++i) players[i].pid = std::to_string(i) + "KV20240101120000";
+    const std::string token = "kvgat3watch";
+    auto upload = [&](const Player& p, long gold) {
+        return proto::build_body(proto::endpoint(proto::Ep::sendVillage1Info),
+                                 {{"name", ""},
+                                  {"pid", p.pid},
+                                  {"gold", std::to_string(gold)},
+                                  {"pop1", "250"},
+                                  {"sp1", "40"},
+                                  {"w1", "1"},
+                                  {"t1", "2"},
+                                  {"level1", "8"},
+                                  {"vers", "1.1..94"},
+                                  {"ip", "127.0.0.1"},
+                                  {"house", "4"},
+                                  {"pitch", "2"},
+                                  {"arrows", "120"},
+                                  {"shield", "60"},
+                                  {"bow", "1"}},
+                                 token);
+    };
+    const std::string upload_path =
+        std::string(proto::kPathPrefix) + std::string(proto::endpoint(proto::Ep::sendVillage1Info).path);
+    std::atomic<bool> killed{false};
+    std::vector<std::thread> clients;
+    for (int c = 0; c < kClients; ++c)
+        clients.emplace_back([&, c] {
+            httplib::Client cli("127.0.0.1", r.port);
+            cli.set_keep_alive(true);
+            for (long gold = 2010; !killed; gold += 10) {
+                for (int k = 0; k < kPlayersEach; ++k) {
+                    Player& p = players[static_cast<std::size_t>(c * kPlayersEach + k)];
+                    p.sent = gold;
+                    auto res = cli.Post(upload_path, {{"Authorization", "Bearer " + p.key}}, upload(p, gold),
+                                        "application/x-www-form-urlencoded");
+                    if (res && res->status == 200 && res->body == R"({"resp":"OK"})") p.acked = gold;
+                }
+            }
+        });
+    auto all_acked = [&] {
+        for (const Player& p : players)
+            if (p.acked < 2000 + 10 * kAckedEach) return false;
+        return true;
+    };
+    for (int i = 0; i < 20'000 && !all_acked(); ++i) usleep(1000);
+    ASSERT_TRUE(all_acked());
+    kill(r.pid, SIGKILL);
+    waitpid(r.pid, nullptr, 0);
+    fclose(r.out);
+    killed = true;
+    for (auto& t : clients) t.join();
+
+    Running again = launch(args);
+    ASSERT_GT(again.port, 0);
+    httplib::Client cli("127.0.0.1", again.port);
+    const std::string download_path =
+        std::string(proto::kPathPrefix) + std::string(proto::endpoint(proto::Ep::getPlayerVillage).path);
+    for (const Player& p : players) {
+        auto res = cli.Post(download_path, {{"Authorization", "Bearer " + p.key}},
+                            proto::build_body(proto::endpoint(proto::Ep::getPlayerVillage),
+                                              {{"pid", p.pid}, {"pvn", "1"}, {"collect", "0"}}, token),
+                            "application/x-www-form-urlencoded");
+        ASSERT_TRUE(res) << p.pid;
+        auto at = res->body.find("\"gold\":");
+        ASSERT_NE(at, std::string::npos) << res->body;
+        const long gold = std::strtol(res->body.c_str() + at + 7, nullptr, 10);
+        // Acknowledged means committed; the upload on its way at the kill may or may not be.
+        EXPECT_GE(gold, p.acked.load()) << p.pid;
+        EXPECT_LE(gold, p.sent.load()) << p.pid;
+    }
+    EXPECT_EQ(stop(again), 0);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(ServerClock, FileClockReadsSecondsAndKeepsTheLastGoodValue) {
