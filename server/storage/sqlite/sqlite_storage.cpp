@@ -8,12 +8,14 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <shared_mutex>
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "server/storage/sqlite/row_cache.hpp"
@@ -1298,33 +1300,48 @@ class SqliteStorage : public Storage {
     }
 
     // Writers that arrive while one commits wait together; the next of them runs them all in one
-    // transaction, each under its own savepoint, and one commit acknowledges the lot.
+    // transaction, each under its own savepoint, and one commit acknowledges the lot. Each waits on
+    // its own lock, and the leader first hands the lead on, then wakes its batch: neither the next
+    // batch nor the woken writers wait for one another on a shared lock.
     bool write(const std::function<bool(StorageTx&)>& fn) override {
-        Member me;
-        me.fn = &fn;
-        std::unique_lock lock(queue_mu_);
-        queue_.push_back(&me);
-        while (!me.done) {
-            if (leading_) {
-                me.wake.wait(lock);
-                continue;
-            }
-            leading_ = true;
-            std::vector<Member*> batch;
-            batch.swap(queue_);
-            lock.unlock();
-            run_batch(batch);
-            lock.lock();
-            leading_ = false;
-            // Each waiter is woken by name: its batch is done, or it leads the next one.
-            for (Member* m : batch) {
-                m->done = true;
-                if (m != &me) m->wake.notify_one();
-            }
-            if (!queue_.empty()) queue_.front()->wake.notify_one();
+        auto me = std::make_shared<Member>();
+        me->fn = &fn;
+        bool lead = false;
+        {
+            std::lock_guard lock(queue_mu_);
+            queue_.push_back(me);
+            lead = !std::exchange(leading_, true);
         }
-        if (me.error) std::rethrow_exception(me.error);
-        return me.result;
+        if (!lead) {
+            std::unique_lock mine(me->mu);
+            me->wake.wait(mine, [&] { return me->done || me->lead; });
+            lead = !me->done;
+        }
+        if (lead) {
+            // The batch holds this writer too: it was queued before it was given the lead.
+            std::vector<std::shared_ptr<Member>> batch;
+            std::shared_ptr<Member> next;
+            {
+                std::lock_guard lock(queue_mu_);
+                batch.swap(queue_);
+            }
+            std::vector<Member*> members;
+            members.reserve(batch.size());
+            for (auto& m : batch) members.push_back(m.get());
+            run_batch(members);
+            {
+                std::lock_guard lock(queue_mu_);
+                if (queue_.empty())
+                    leading_ = false;
+                else
+                    next = queue_.front();
+            }
+            if (next) wake(*next, &Member::lead);
+            for (auto& m : batch)
+                if (m != me) wake(*m, &Member::done);
+        }
+        if (me->error) std::rethrow_exception(me->error);
+        return me->result;
     }
 
     // First from the memory, without a transaction; what it lacks makes fn run again on SQLite, and
@@ -1375,10 +1392,20 @@ class SqliteStorage : public Storage {
     struct Member {
         const std::function<bool(StorageTx&)>* fn = nullptr;
         bool result = false;
-        bool done = false;
         std::exception_ptr error;
+        std::mutex mu;
         std::condition_variable wake;
+        bool done = false;  // under mu
+        bool lead = false;  // under mu
     };
+
+    static void wake(Member& m, bool Member::*flag) {
+        {
+            std::lock_guard lock(m.mu);
+            m.*flag = true;
+        }
+        m.wake.notify_one();
+    }
 
     // A connection borrowed from the pool for one transaction.
     class Lease {
@@ -1575,7 +1602,7 @@ class SqliteStorage : public Storage {
     std::mutex write_mu_;
     std::unique_ptr<Conn> writer_;  // under write_mu_
     std::mutex queue_mu_;
-    std::vector<Member*> queue_;
+    std::vector<std::shared_ptr<Member>> queue_;
     bool leading_ = false;
     std::mutex pool_mu_;
     std::vector<std::unique_ptr<Conn>> idle_;
