@@ -253,6 +253,10 @@ void GameServer::stop() {
     if (impl_->thread.joinable()) impl_->thread.join();
 }
 
+HttpResponse GameServer::answer(const HttpRequest& req) {
+    return impl_->answer(req);
+}
+
 void GameServer::serve_static(const std::string& path, std::string body) {
     impl_->static_pages[path] = std::move(body);
 }

@@ -6,6 +6,7 @@
 
 #include "server/clock.hpp"
 #include "server/config.hpp"
+#include "server/http/http_front.hpp"
 #include "server/mail/mailer.hpp"
 #include "server/storage/storage.hpp"
 
@@ -29,6 +30,9 @@ class GameServer {
     // bind() and serve() on a thread of its own; false when binding failed.
     bool start();
     void stop();
+
+    // The reply to one whole request, as the front would send it, without a socket (after bind()).
+    HttpResponse answer(const HttpRequest& req);
 
     // A fixed page for GET path, answered through the same front as the game (the load benchmark
     // compares the game's endpoints with it). Before start().

@@ -1200,11 +1200,11 @@ std::string missing_schema(Conn& c) {
     auto want = columns_of(fresh);
     sqlite3_close(fresh);
     auto have = columns_of(c.db());
-    for (const auto& [table, column] : want)
-        if (std::find(have.begin(), have.end(), std::pair(table, column)) == have.end())
-            return "table " + table +
-                   (std::any_of(have.begin(), have.end(), [&](auto& h) { return h.first == table; })
-                        ? " lacks column " + column
+    for (const auto& wanted : want)
+        if (std::find(have.begin(), have.end(), wanted) == have.end())
+            return "table " + wanted.first +
+                   (std::any_of(have.begin(), have.end(), [&](auto& h) { return h.first == wanted.first; })
+                        ? " lacks column " + wanted.second
                         : " is missing");
     return "";
 }
