@@ -157,6 +157,8 @@ struct Parser {
         std::string text = eng::trim(raw);
         if (text.empty() || text[0] == '#') return true;
         std::vector<std::string> w = eng::split_words(text);
+        // trim keeps a vertical tab or form feed, which split_words takes as white space.
+        if (w.empty()) return true;
         if (w[0] == "point") {
             int xv = 0, yv = 0;
             if (w.size() != 4 || !whole(w[2], &xv) || !whole(w[3], &yv)) return fail("point takes NAME X Y");

@@ -192,4 +192,11 @@ TEST(Waves, AMalformedFileIsRefusedWithItsLine) {
     EXPECT_FALSE(load_waves("/nonexistent", &why));
 }
 
+TEST(Waves, ALineOfOtherWhiteSpaceIsBlank) {
+    WaveTable t;
+    std::string why;
+    ASSERT_TRUE(parse_waves("wave 4 gap 30\n\v\n \f \nSK 650 r\n", &t, &why)) << why;
+    EXPECT_EQ(t.find(4)->moments.size(), 1u);
+}
+
 }  // namespace
