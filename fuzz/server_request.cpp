@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,12 +28,14 @@ class DroppedMail : public kvs::Mailer {
 struct Fixture {
     std::shared_ptr<kvs::ManualClock> clock = std::make_shared<kvs::ManualClock>();
     kvs::ServerConfig cfg;
+    std::filesystem::path dir;
     std::unique_ptr<kvs::GameServer> server;
 
     Fixture() {
         char tmpl[] = "/tmp/kv_fuzz_server_XXXXXX";
         if (!mkdtemp(tmpl)) std::abort();
-        cfg.data_dir = std::string(tmpl) + "/data";
+        dir = tmpl;
+        cfg.data_dir = dir / "data";
         cfg.listen = "127.0.0.1";
         cfg.port = 0;
         cfg.threads = 1;
@@ -40,6 +43,11 @@ struct Fixture {
         cfg.rate_burst = 1e9;
         server = std::make_unique<kvs::GameServer>(cfg, clock, std::make_unique<DroppedMail>());
         if (!server->bind()) std::abort();
+    }
+    ~Fixture() {
+        server.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
     }
 };
 

@@ -1,35 +1,17 @@
 // The settings file read from any bytes on disk: every key reads without fault, and a write over the
 // damaged file reads back as written.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "engine/services/ini_file.hpp"
-
-namespace {
-
-const std::string& ini_path() {
-    static const std::string path = [] {
-        char tmpl[] = "/tmp/kv_fuzz_ini_XXXXXX";
-        if (!mkdtemp(tmpl)) std::abort();
-        return std::string(tmpl) + "/Korvandel.ini";
-    }();
-    return path;
-}
-
-}  // namespace
+#include "fuzz/support/temp_file.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string& path = ini_path();
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
-    eng::IniFile ini(path);
+    static const kvfuzz::TempFile file("Korvandel.ini");
+    file.write(data, size);
+    eng::IniFile ini(file.path());
     ini.read_text("Save", "PlayerId", "");
     ini.read_number("Save", "Experience", 0);
     ini.key_exists("Save", "Sound");
