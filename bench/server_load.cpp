@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/village_requests.hpp"
 #include "protocol/endpoints.hpp"
 #include "server/http/game_server.hpp"
 #include "server/http/identity.hpp"
@@ -59,22 +60,7 @@ std::string request(const std::string& method, const std::string& path, const st
 std::string upload_request(const Player& p, int gold) {
     return request("POST", "/Korvandel/Player/sendVillage1Info.php", p.key,
                    proto::build_body(proto::endpoint(Ep::sendVillage1Info),
-                                     {{"name", "Lord" + p.pid.substr(0, 4)},
-                                      {"pid", p.pid},
-                                      {"gold", std::to_string(gold)},
-                                      {"pop1", "250"},
-                                      {"sp1", "40"},
-                                      {"w1", "1"},
-                                      {"t1", "2"},
-                                      {"level1", "8"},
-                                      {"vers", "1.1..94"},
-                                      {"ip", "127.0.0.1"},
-                                      {"house", "4"},
-                                      {"pitch", "2"},
-                                      {"arrows", "120"},
-                                      {"shield", "60"},
-                                      {"bow", "1"}},
-                                     kToken));
+                                     kvbench::village1_upload(p.pid, gold), kToken));
 }
 
 std::string download_request(const Player& p) {
