@@ -231,9 +231,10 @@ bool IniFile::write_text(const std::string& section, const std::string& key, con
         bool inside = false;
         for (std::size_t i = 0; i < lines.size(); ++i) {
             const Line& l = lines[i];
-            if (l.kind == Line::Section) {
+            // A broken header ends the block too: a key put under it would be dropped as orphaned.
+            if (l.kind == Line::Section || is_broken_header(l)) {
                 if (inside) break;
-                inside = l.name == section;
+                inside = l.kind == Line::Section && l.name == section;
                 if (inside) insert_at = i + 1;
             } else if (inside && l.kind == Line::Key) {
                 insert_at = i + 1;

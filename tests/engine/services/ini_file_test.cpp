@@ -134,6 +134,7 @@ TEST(IniFile, BrokenFilesReadAsDefaultsKeyByKey) {
         {"bad escape", "[Save]\nPlayerId=\"12\\qKV\"\nTask=\"4\"\n", "", 0.5, 4},
         {"stray quote", "[Save]\nPlayerId=\"12\"KV\"\nTask=\"4\"\n", "", 0.5, 4},
         {"keys under a broken header", "[Other]\nTask=\"9\"\n[Sa\x01ve]\nTask=\"4\"\n", "", 0.5, 1},
+        {"a broken header after the section", "[Save]\nTask=\"4\"\n[Oth\nX=\"1\"\n", "", 0.5, 4},
         {"CR LF lines", "[Save]\r\nPlayerId=\"12KV\"\r\nSound=\"0.2\"\r\n", "12KV", 0.2, 1},
         {"blanks around", "  [ Save ]  \n  PlayerId = \"12KV\"  \n", "12KV", 0.5, 1},
         {"first of a repeated key", "[Save]\nTask=\"4\"\nTask=\"5\"\n", "", 0.5, 4},

@@ -1,0 +1,25 @@
+// The readers of the message and ranking replies on any text, and the cleaning of a typed message: what
+// it sends can never cut a record or a field of the lists it comes back in.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "rivals/message_lists.hpp"
+#include "rivals/ranking_lists.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    if (kv::read_conversations(text).size() > std::size_t(kv::kMaxConversations)) std::abort();
+    kv::read_messages(text);
+    kv::unread_badge_count(text);
+    kv::last_message_caption(text);
+    const std::string sent = kv::message_text_for_sending(text);
+    if (sent.find("~|~") != std::string::npos || sent.find("|~|") != std::string::npos) std::abort();
+    kv::ranking_records(text);
+    kv::RankingPages pages = kv::split_ranking_pages(text);
+    kv::read_ranking_page(pages.page1);
+    kv::read_ranking_page(pages.page2);
+    kv::read_ranking_page(text);
+    return 0;
+}
