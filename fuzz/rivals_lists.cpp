@@ -1,10 +1,11 @@
-// The readers of the message and ranking replies on any text, and the cleaning of a typed message: what
-// it sends can never cut a record or a field of the lists it comes back in.
+// The readers of the message, ranking, alliance and war replies on any text, and the cleaning of a typed
+// message: what it sends can never cut a record or a field of the lists it comes back in.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "rivals/alliance_lists.hpp"
 #include "rivals/message_lists.hpp"
 #include "rivals/ranking_lists.hpp"
 
@@ -21,5 +22,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kv::read_ranking_page(pages.page1);
     kv::read_ranking_page(pages.page2);
     kv::read_ranking_page(text);
+
+    const auto rows = kv::read_alliance_rows(text);
+    if (rows.size() > std::size_t(kv::kAllianceCount)) std::abort();
+    for (const auto& row : rows) {
+        if (row.size() != std::size_t(kv::kAllianceFields)) std::abort();
+        kv::is_own_alliance(row);
+        for (const std::string& field : row) kv::holds_member(field);
+    }
+    for (const kv::AllianceRankingRow& r : kv::read_alliance_ranking(text)) kv::alliance_tag_colour(r.tag);
+    for (const kv::WarRow& war : kv::read_wars(text)) {
+        kv::war_time_left(war.time_left);
+        kv::war_gold(war.gold);
+        kv::attacker_won(war);
+    }
+    kv::war_time_left(text);
+    kv::war_gold(text);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "rivals/obj_getMyAllianceInfo.hpp"
 
+#include <limits>
 #include <vector>
 
 #include "core/assets_ids.hpp"
@@ -32,6 +33,11 @@ constexpr double kPlacesY = 195, kCostY = 220, kRallyY = 285, kRallyLine = 22;
 constexpr double kTitleY = 8, kTitleScale = 2;
 constexpr eng::Colour kRallyRow = eng::c_red;
 
+// The places held plus the one the count leaves out; the largest count is shown as it is.
+std::string places_shown(long long places) {
+    return std::to_string(places < std::numeric_limits<long long>::max() ? places + 1 : places);
+}
+
 }  // namespace
 
 long long held_whole(const std::string& value) {
@@ -41,6 +47,8 @@ long long held_whole(const std::string& value) {
 
 long long obj_getMyAllianceInfo::next_place_cost() const {
     const long long places = held_whole(availablePlaces);
+    // A count far past any alliance's would overflow the square: such a place costs more than any treasury.
+    if (places > kMaxCostedPlaces || places < -kMaxCostedPlaces) return std::numeric_limits<long long>::max();
     return places * places * kPlaceCostUnit;
 }
 
@@ -140,8 +148,7 @@ void obj_getMyAllianceInfo::draw_panels() const {
     eng::draw_text(kPanelX, kUpkeepY, "Army Upkeep : -" + armyUpkeep + " Gold/Hour");
     eng::draw_set_halign(eng::HAlign::Left);
     const double left = kPanelX - 140;
-    eng::draw_text(left, kPlacesY,
-                   "Alliance Available Places: " + std::to_string(held_whole(availablePlaces) + 1));
+    eng::draw_text(left, kPlacesY, "Alliance Available Places: " + places_shown(held_whole(availablePlaces)));
     eng::draw_text(left, kCostY + 10,
                    "Next Research Place cost#" + std::to_string(next_place_cost()) + " Gold");
     if (rallyPointsList.empty()) return;

@@ -15,13 +15,15 @@ class obj_getMyAllianceInfo : public eng::Instance {
     static constexpr int kReloadTimer = 1;
     static constexpr int kFirstReloadFrames = 60, kReloadFrames = 120;
     static constexpr long long kPlaceCostUnit = 500000;
+    static constexpr long long kMaxCostedPlaces = 1000000;  // its square times the unit still fits
 
     // As the last good answer gave them; empty before the first (the upkeep "0").
     std::string allianceName, availablePlaces, allianceGold, allianceArmy, armyUpkeep = "0";
     std::string memberNames, memberGoldDonation, memberArmyDonation, rallyPointsList;
     RequestHandle getMyAllianceInfo;
 
-    // cur_avail_places squared times 500000: what the next member place costs.
+    // cur_avail_places squared times 500000: what the next member place costs; the largest whole number
+    // for a count too large to square.
     long long next_place_cost() const;
 
     void on_create() override;

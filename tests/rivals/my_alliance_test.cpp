@@ -23,7 +23,7 @@ namespace {
 using namespace kv;
 using rtest::RivalsWorld;
 
-std::string info(long long treasury, int places_minus_one, const std::string& members = "Ann~Bo",
+std::string info(long long treasury, long long places_minus_one, const std::string& members = "Ann~Bo",
                  const std::string& rp = "") {
     return "{\"resp\":\"OK\",\"allianceName\":\"Blue\",\"cur_avail_places\":" +
            std::to_string(places_minus_one) + ",\"allianceGold\":" + std::to_string(treasury) +
@@ -83,6 +83,23 @@ TEST(MyAllianceScreen, LoadsAtOnceThenAfter60AndEvery120FramesWhileNothingHoldsT
     EXPECT_TRUE(w.world.shows_text("Alliance Army: 40 Soldiers"));
     EXPECT_TRUE(w.world.shows_text("Alliance Available Places: 4"));
     EXPECT_TRUE(w.world.shows_text("Next Research Place cost#4500000 Gold"));
+}
+
+TEST(MyAllianceScreen, APlacesCountTooLargeToSquareMakesThePlaceUnaffordable) {
+    // The count comes from the reply; squaring it must not overflow.
+    MyAlliance w(info(9000000000000000000, 9999999999));
+    EXPECT_TRUE(w.world.shows_text("Alliance Available Places: 10000000000"));
+    EXPECT_TRUE(w.world.shows_text("Next Research Place cost#9223372036854775807 Gold"));
+    ASSERT_TRUE(w.game().exists<obj_new_place>());
+    EXPECT_EQ(w.game().first<obj_new_place>()->image_index, obj_new_place::kUnaffordable);
+
+    // The largest whole number, sent as a text so it is kept exactly.
+    std::string most = info(0, 0);
+    const std::string count = "\"cur_avail_places\":0";
+    most.replace(most.find(count), count.size(), "\"cur_avail_places\":\"9223372036854775807\"");
+    w.run(obj_getMyAllianceInfo::kFirstReloadFrames);
+    w.reply(most);
+    EXPECT_TRUE(w.world.shows_text("Alliance Available Places: 9223372036854775807"));
 }
 
 TEST(MyAllianceScreen, MembersThenRallyPointsInRed) {
