@@ -1,7 +1,7 @@
 // The game's screens fed any replies: a room is entered, every request it makes is answered with the
 // input's texts, the pointer taps somewhere and the frames are drawn. This reaches the readers that live
-// in the screens themselves (the own alliance, the wars table, the boards, the help pages) and what the
-// screens do with what the list readers hand them.
+// in the screens themselves (the own alliance, the wars table, the boards, the help pages, the map's
+// regions and rally points) and what the screens do with what the list readers hand them.
 // Bytes: the room, the level, the tap's x and y, then the replies split at NUL, in request order; the
 // last one answers every later request.
 #include <cstddef>
@@ -14,6 +14,7 @@
 #include "core/game_state.hpp"
 #include "core/rm_help.hpp"
 #include "engine/core/types.hpp"
+#include "map/rmtest.hpp"
 #include "rivals/rivals_rooms.hpp"
 #include "tests/support/game_world.hpp"
 #include "village/rm_tasks.hpp"
@@ -49,11 +50,13 @@ struct Screens : kvtest::GameWorld {
     }
 };
 
-const char* const kRooms[] = {kv::kMainRoom,         kv::kVillageRoom,    kv::kTasksRoom,
-                              kv::kHelpRoom,         kv::kMessagesRoom,   kv::kRankingsRoom,
-                              kv::kAllianceRoom,     kv::kMyAllianceRoom, kv::kAllianceRankingRoom,
-                              kv::kAllianceBoardRoom};
-constexpr int kFramesEach = 4;
+const char* const kRooms[] = {kv::kMainRoom,          kv::kVillageRoom,    kv::kTasksRoom,
+                              kv::kHelpRoom,          kv::kMessagesRoom,   kv::kRankingsRoom,
+                              kv::kAllianceRoom,      kv::kMyAllianceRoom, kv::kAllianceRankingRoom,
+                              kv::kAllianceBoardRoom, kv::kMapRoom};
+// Frames before the tap and after it; the map loads its four regions one after another, then its rally
+// points after a delay, so it runs longer.
+constexpr int kFramesEach = 4, kMapFrames = 24;
 
 }  // namespace
 
@@ -82,8 +85,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kv::gs().PlayerId = "77KV20240307090502";
     kv::gs().name = "Aldren";
     kv::gs().lvl = level;
-    w->game().room_goto(w->game().room_id(room));
-    w->run(kFramesEach);
+    // The village's place in the world, from the tap, so the map starts on any region.
+    kv::gs().X = int(tap_x * 12.5);
+    kv::gs().Y = int(tap_y * 12.5);
+    eng::Game& g = w->game();
+    const bool map = std::string(room) == kv::kMapRoom;
+    if (map) g.room_set_view(g.room_id(room), 0, kv::entry_view(kv::gs().X, kv::gs().Y));
+    g.room_goto(g.room_id(room));
+    w->run(map ? kMapFrames : kFramesEach);
     w->world.tap(tap_x, tap_y);
     w->run(kFramesEach);
     return 0;

@@ -1,10 +1,12 @@
-// The readers of the message, ranking, alliance and war replies on any text, and the cleaning of a typed
-// message: what it sends can never cut a record or a field of the lists it comes back in.
+// The readers of the message, ranking, alliance, war and region list replies on any text, and the cleaning
+// of a typed message: what it sends can never cut a record or a field of the lists it comes back in.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "map/map_region.hpp"
+#include "map/village_list.hpp"
 #include "rivals/alliance_lists.hpp"
 #include "rivals/message_lists.hpp"
 #include "rivals/ranking_lists.hpp"
@@ -38,5 +40,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     kv::war_time_left(text);
     kv::war_gold(text);
+
+    const kv::VillageList list = kv::read_village_list(text);
+    if (list.usable != (text.find('|') != std::string::npos)) std::abort();
+    for (const kv::VillageListRecord& v : list.villages) {
+        if (kv::is_house_vid(v.vid)) std::abort();
+        kv::map_region(v.x, v.y);
+        kv::slot_in_region(v.vid, kv::map_region(v.x, v.y));
+    }
+    for (const kv::SkeletonHouseRecord& h : list.houses)
+        if (!kv::is_house_vid(h.vid)) std::abort();
     return 0;
 }
