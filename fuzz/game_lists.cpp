@@ -1,5 +1,6 @@
-// The readers of the message, ranking, alliance, war and region list replies on any text, and the cleaning
-// of a typed message: what it sends can never cut a record or a field of the lists it comes back in.
+// The readers of the message, ranking, alliance, war, region, march and battle list replies and of the
+// battle reports on any text, and the cleaning of a typed message: what it sends can never cut a record
+// or a field of the lists it comes back in.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,9 @@
 #include "map/village_list.hpp"
 #include "rivals/alliance_lists.hpp"
 #include "rivals/message_lists.hpp"
+#include "rivals/obj_battle_history.hpp"
+#include "rivals/obj_check_attacks.hpp"
+#include "rivals/obj_get_all_battles.hpp"
 #include "rivals/ranking_lists.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -50,5 +54,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const kv::SkeletonHouseRecord& h : list.houses)
         if (!kv::is_house_vid(h.vid)) std::abort();
+
+    for (int village = 1; village <= 4; ++village) {
+        const kv::MarchListReading marches = kv::read_march_list(text, village);
+        if (marches.armed >= int(marches.rows.size())) std::abort();
+    }
+    kv::current_village_number(text);
+    for (const kv::BattleListRow& b : kv::read_battle_page(text)) {
+        b.attacker_won();
+        b.concerns(b.f[7]);
+    }
+    kv::battle_report(text);
     return 0;
 }

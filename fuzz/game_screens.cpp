@@ -1,9 +1,9 @@
 // The game's screens fed any replies: a room is entered, every request it makes is answered with the
 // input's texts, the pointer taps somewhere and the frames are drawn. This reaches the readers that live
 // in the screens themselves (the own alliance, the wars table, the boards, the help pages, the map's
-// regions and rally points) and what the screens do with what the list readers hand them.
-// Bytes: the room, the level, the tap's x and y, then the replies split at NUL, in request order; the
-// last one answers every later request.
+// regions and rally points, the march and battle lists) and what the screens do with what the list readers
+// hand them. Bytes: the room, the level, the tap's x and y, then the replies split at NUL, in request order;
+// the last one answers every later request.
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -15,7 +15,10 @@
 #include "core/rm_help.hpp"
 #include "engine/core/types.hpp"
 #include "map/rmtest.hpp"
+#include "rivals/obj_battle_history.hpp"
+#include "rivals/obj_check_attacks.hpp"
 #include "rivals/rivals_rooms.hpp"
+#include "rivals/rm_battles.hpp"
 #include "tests/support/game_world.hpp"
 #include "village/rm_tasks.hpp"
 #include "village/rm_village.hpp"
@@ -41,11 +44,19 @@ class AnsweringDialogs : public eng::Dialogs {
     int last_id_ = 0;
 };
 
+// The main page's march list and battles button, which the start screen only makes after a log-in.
+constexpr const char* kMainPartsRoom = "fuzz_main_parts";
+
 struct Screens : kvtest::GameWorld {
     AnsweringDialogs dialogs;
     Screens() {
         wire(dialogs);
         add_game_rooms();
+        eng::RoomDef parts;
+        parts.name = kMainPartsRoom;
+        parts.place<kv::obj_check_attacks>(kv::obj_check_attacks::kX, kv::obj_check_attacks::kY);
+        parts.place<kv::obj_battle_history>(500, 400);
+        game().add_room(std::move(parts));
         start();
     }
 };
@@ -53,10 +64,11 @@ struct Screens : kvtest::GameWorld {
 const char* const kRooms[] = {kv::kMainRoom,          kv::kVillageRoom,    kv::kTasksRoom,
                               kv::kHelpRoom,          kv::kMessagesRoom,   kv::kRankingsRoom,
                               kv::kAllianceRoom,      kv::kMyAllianceRoom, kv::kAllianceRankingRoom,
-                              kv::kAllianceBoardRoom, kv::kMapRoom};
+                              kv::kAllianceBoardRoom, kv::kMapRoom,        kv::kBattlesRoom,
+                              kMainPartsRoom};
 // Frames before the tap and after it; the map loads its four regions one after another, then its rally
-// points after a delay, so it runs longer.
-constexpr int kFramesEach = 4, kMapFrames = 24;
+// points after a delay, and the battles button cycles its report, so they run longer.
+constexpr int kFramesEach = 4, kLongFrames = 24;
 
 }  // namespace
 
@@ -89,10 +101,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kv::gs().X = int(tap_x * 12.5);
     kv::gs().Y = int(tap_y * 12.5);
     eng::Game& g = w->game();
-    const bool map = std::string(room) == kv::kMapRoom;
+    const bool map = std::string(room) == kv::kMapRoom, parts = std::string(room) == kMainPartsRoom;
     if (map) g.room_set_view(g.room_id(room), 0, kv::entry_view(kv::gs().X, kv::gs().Y));
     g.room_goto(g.room_id(room));
-    w->run(map ? kMapFrames : kFramesEach);
+    w->run(map || parts ? kLongFrames : kFramesEach);
     w->world.tap(tap_x, tap_y);
     w->run(kFramesEach);
     return 0;
