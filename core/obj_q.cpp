@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "core/assets_ids.hpp"
 #include "core/dialog_actions.hpp"
@@ -62,6 +63,10 @@ long long dialog_whole(const std::string& text) {
     char* end = nullptr;
     double d = std::strtod(text.c_str(), &end);
     if (end != text.c_str() + text.size() || !std::isfinite(d)) return 0;
+    // A number past the whole numbers' range keeps its sign at the range's end; converting it is undefined.
+    constexpr double kPastRange = 9223372036854775808.0;  // 2^63
+    if (d >= kPastRange) return std::numeric_limits<long long>::max();
+    if (d < -kPastRange) return std::numeric_limits<long long>::min();
     return static_cast<long long>(d);
 }
 

@@ -35,7 +35,7 @@ class obj_q : public eng::Instance {
 };
 
 // A dialog text read as a whole number, as the game reads its arguments: "1", "-1", "12.5" (12);
-// anything that is not a number is 0.
+// anything that is not a number is 0; a number past the range is the range's end on its side.
 long long dialog_whole(const std::string& text);
 
 // One line of a dialog's text at scale, in the alignment the caller set (the dialogs centre and hang).

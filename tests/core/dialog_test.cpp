@@ -2,11 +2,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <utility>
+
 #include "core/dialog_actions.hpp"
 #include "core/game_pause.hpp"
 #include "core/obj_cancel.hpp"
 #include "core/obj_exit.hpp"
 #include "core/obj_plus_minus.hpp"
+#include "core/obj_q.hpp"
 #include "core/obj_waiting.hpp"
 #include "core/obj_yes.hpp"
 #include "core/question_dialog.hpp"
@@ -31,6 +35,27 @@ using ::testing::ElementsAre;
 struct PrefilledQ : obj_q {
     PrefilledQ() { arg2 = "Stale", arg3 = "9", arg10 = "1"; }
 };
+
+TEST(Dialog, ArgumentsReadAsWholeNumbers) {
+    constexpr long long kMost = std::numeric_limits<long long>::max(),
+                        kLeast = std::numeric_limits<long long>::min();
+    const std::pair<const char*, long long> cases[] = {{"1", 1},
+                                                       {"-1", -1},
+                                                       {"12.5", 12},
+                                                       {"-12.5", -12},
+                                                       {"", 0},
+                                                       {"abc", 0},
+                                                       {"12abc", 0},
+                                                       {"inf", 0},
+                                                       {"nan", 0},
+                                                       {"9223372036854775807", kMost},
+                                                       {"1e30", kMost},
+                                                       {"-1e30", kLeast},
+                                                       {"9.3e18", kMost},
+                                                       {"71714371437171437143", kMost},
+                                                       {"-9223372036854775808", kLeast}};
+    for (const auto& [text, whole] : cases) EXPECT_EQ(dialog_whole(text), whole) << text;
+}
 
 TEST(Dialog, CreationEmptiesTheArgumentsAndThoseSetRightAfterShow) {
     DialogWorld w;
