@@ -1,12 +1,14 @@
-// The readers of the message, ranking, alliance, war, region, march and battle list replies and of the
-// battle reports on any text, and the cleaning of a typed message: what it sends can never cut a record
-// or a field of the lists it comes back in.
+// The readers of the message, ranking, alliance, war, region, march (list, map, castle) and battle list
+// replies and of the battle reports on any text, and the cleaning of a typed message: what it sends can never
+// cut a record or a field of the lists it comes back in.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "map/map_marches.hpp"
 #include "map/map_region.hpp"
+#include "map/obj_castle.hpp"
 #include "map/village_list.hpp"
 #include "rivals/alliance_lists.hpp"
 #include "rivals/message_lists.hpp"
@@ -54,6 +56,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const kv::SkeletonHouseRecord& h : list.houses)
         if (!kv::is_house_vid(h.vid)) std::abort();
+    // The map's marches and the castles' armies, each drawn at its present place.
+    for (const kv::MapMarchRecord& m : kv::read_map_marches(text))
+        proto::MarchProgress(double(m.sx), double(m.sy), double(m.ex), double(m.ey), double(m.left));
+    for (int n = 1; n <= 4; ++n) {
+        const kv::CastlePlace c = kv::castle_place(n);
+        for (const kv::CastleMarchRecord& m : kv::read_castle_marches(text))
+            proto::MarchProgress(c.x, c.y, double(m.tx), double(m.ty), double(m.left));
+    }
 
     for (int village = 1; village <= 4; ++village) {
         const kv::MarchListReading marches = kv::read_march_list(text, village);

@@ -68,7 +68,7 @@ const char* const kRooms[] = {kv::kMainRoom,          kv::kVillageRoom,    kv::k
                               kMainPartsRoom};
 // Frames before the tap and after it; the map loads its four regions one after another, then its rally
 // points after a delay, and the battles button cycles its report, so they run longer.
-constexpr int kFramesEach = 4, kLongFrames = 24;
+constexpr int kFramesEach = 4, kLongFrames = 32;
 
 }  // namespace
 

@@ -1022,12 +1022,15 @@ std::string missing_schema(Conn& c) {
         return "";
     }
     auto have = columns_in(c, nullptr);
-    for (const auto& [table, column] : want)
-        if (std::find(have.begin(), have.end(), std::pair(table, column)) == have.end())
+    for (const auto& wanted : want) {
+        // Named apart from the pair: a lambda may not capture a structured binding in every compiler.
+        const std::string& table = wanted.first;
+        if (std::find(have.begin(), have.end(), wanted) == have.end())
             return "table " + table +
                    (std::any_of(have.begin(), have.end(), [&](auto& h) { return h.first == table; })
-                        ? " lacks column " + column
+                        ? " lacks column " + wanted.second
                         : " is missing");
+    }
     return "";
 }
 
