@@ -37,7 +37,7 @@ Reply send_village_info(RequestContext& ctx) {
     // For the flag in the rankings; behind a router the client's own echo of its address tells.
     const std::string country =
         vn == 1 ? ctx.server.rivals->countries(ctx.server.cfg).country_of(ctx.peer, u->ip) : std::string();
-    bool ok = ctx.server.storage.write([&](StorageTx& tx) {
+    bool ok = ctx.server.storage.write_own(u->pid, [&](StorageTx& tx) {
         auto p = act_as(ctx, tx, u->pid);
         if (!p) return false;
         auto v = tx.village(u->pid, vn);
@@ -160,7 +160,8 @@ Reply get_player_village(RequestContext& ctx) {
     if (answered) return Reply{body};
     if (due) settle_due(ctx.server.storage, ctx.now_ms, false);
     bool taken = false;
-    bool ok = ctx.server.storage.write([&](StorageTx& tx) {
+    bool ok = ctx.server.storage.write_own(pid, [&](StorageTx& tx) {
+        taken = false;
         // An unknown player starts here with the default village, level -1: the training.
         auto p = act_as(ctx, tx, pid);
         if (!p) {
@@ -187,7 +188,7 @@ Reply get_player_village(RequestContext& ctx) {
 
 Reply update_daily_reward(RequestContext& ctx) {
     const std::string& pid = ctx.get("pid");
-    bool ok = ctx.server.storage.write([&](StorageTx& tx) {
+    bool ok = ctx.server.storage.write_own(pid, [&](StorageTx& tx) {
         auto p = act_as(ctx, tx, pid);
         if (!p) return false;
         take_daily_chest(*p, ctx.now_ms);

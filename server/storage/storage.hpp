@@ -226,6 +226,14 @@ class Storage {
     // Runs fn in one write transaction, serialised with every other writer; commits when fn returns
     // true, rolls back when it returns false or throws. Returns what fn returned.
     virtual bool write(const std::function<bool(StorageTx&)>& fn) = 0;
+    // The same for a writer of `pid`'s own rows (record, villages, pending counts). A back end shared
+    // by several processes may run it under that player's row lock alone, and when it reaches further
+    // roll it back and run it once more from the start as a plain write: fn must leave nothing
+    // behind but what it stores and what it sets afresh on each run.
+    virtual bool write_own(std::string_view pid, const std::function<bool(StorageTx&)>& fn) {
+        (void)pid;
+        return write(fn);
+    }
     // Runs fn on one consistent snapshot.
     virtual void read(const std::function<void(StorageTx&)>& fn) = 0;
     // Whether this process runs the background round: of several processes on one database only

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "server/rules/alliance_clock.hpp"
+#include "server/rules/village_settle.hpp"
 #include "server/rules/war_rules.hpp"
 #include "support/test_database.hpp"
 
@@ -311,6 +312,75 @@ TEST_P(StorageOn, TwoServersOnOneDatabaseApplyEachRuleOnce) {
     EXPECT_GT(want[0].treasury, 0);
     EXPECT_GT(want[1].treasury + want[2].treasury, 0);
     EXPECT_GT(point_gold(*reference), 0);
+}
+
+// Writers of one player's own rows and world writers at once, on two servers sharing the database:
+// nothing either adds to a player is lost, a writer that reaches past its player's rows still counts
+// once, and a player the own rows' writers meet first is made once.
+TEST_P(StorageOn, OwnRowWritersBesideWorldWritersLoseNothing) {
+    auto a = db_->open(4);
+    auto b = db_->open(4);
+    const std::vector<std::string> pids = {"P1", "P2", "P3", "P4"};  // P4 is made by the writers
+    a->write([&](StorageTx& tx) {
+        for (int i = 0; i < 3; ++i) {
+            tx.put_player(player(pids[i]));
+            tx.put_village(default_village(pids[i], 1, kNoon));
+        }
+        return true;
+    });
+    constexpr int kThreads = 8;
+    constexpr int kRounds = 25;
+    std::vector<std::atomic<int>> arrows(pids.size()), gold(pids.size());
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            Storage& s = t % 2 ? *a : *b;
+            for (int r = 0; r < kRounds; ++r) {
+                const std::size_t i = static_cast<std::size_t>(t + r) % pids.size();
+                const std::string& pid = pids[i];
+                if (t % 4 < 2) {
+                    const bool ok = s.write_own(pid, [&](StorageTx& tx) {
+                        auto p = tx.player(pid);
+                        if (!p) p = player(pid);
+                        auto v = tx.village(pid, 1);
+                        if (!v) v = default_village(pid, 1, kNoon);
+                        if (r % 5 == 0) tx.castle(1);
+                        p->arrows += 1;
+                        v->gold += 1;
+                        tx.put_player(*p);
+                        tx.put_village(*v);
+                        return true;
+                    });
+                    if (ok) ++arrows[i], ++gold[i];
+                } else {
+                    // A world writer that touches two players, as a battle does.
+                    const std::size_t j = (i + 1) % 3;
+                    const bool ok = s.write([&](StorageTx& tx) {
+                        tx.castle(1);
+                        for (std::size_t k : {i, j}) {
+                            auto v = tx.village(pids[k], 1);
+                            if (!v) return false;
+                            v->gold += 10;
+                            tx.put_village(*v);
+                        }
+                        return true;
+                    });
+                    if (ok) gold[i] += 10, gold[j] += 10;
+                }
+            }
+        });
+    for (auto& t : threads) t.join();
+    const std::int64_t start_gold = default_village("P1", 1, kNoon).gold;
+    b->read([&](StorageTx& tx) {
+        for (std::size_t i = 0; i < pids.size(); ++i) {
+            auto p = tx.player(pids[i]);
+            auto v = tx.village(pids[i], 1);
+            ASSERT_TRUE(p && v) << pids[i];
+            EXPECT_EQ(p->arrows, player(pids[i]).arrows + arrows[i]) << pids[i];
+            EXPECT_EQ(v->gold, start_gold + gold[i]) << pids[i];
+        }
+    });
+    EXPECT_GT(arrows[3], 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StorageOn, ::testing::Values(Backend::sqlite, Backend::postgresql),

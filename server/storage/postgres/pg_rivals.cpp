@@ -29,24 +29,28 @@ std::vector<MessageRow> read_messages(Stmt& s) {
 }  // namespace
 
 int PgRivals::current_village(std::string_view pid) {
+    lane_.player(pid);
     Stmt s(c_, "SELECT current_vn FROM players WHERE id = $1");
     s.bind(1, pid);
     return s.step() ? static_cast<int>(s.i64(0)) : 1;
 }
 
 void PgRivals::set_current_village(std::string_view pid, int vn) {
+    lane_.player(pid);
     Stmt s(c_, "UPDATE players SET current_vn = $2 WHERE id = $1 AND current_vn != $2");
     s.bind(1, pid).bind(2, std::int64_t{vn});
     s.run();
 }
 
 std::string PgRivals::country(std::string_view pid) {
+    lane_.player(pid);
     Stmt s(c_, "SELECT country FROM players WHERE id = $1");
     s.bind(1, pid);
     return s.step() ? s.text(0) : std::string("XX");
 }
 
 void PgRivals::set_country(std::string_view pid, std::string_view cc) {
+    lane_.player(pid);
     Stmt s(c_, "UPDATE players SET country = $2 WHERE id = $1 AND country != $2");
     s.bind(1, pid).bind(2, cc);
     s.run();
@@ -59,6 +63,7 @@ std::string PgRivals::current_pid_of_key(std::string_view key_hash) {
 }
 
 void PgRivals::set_current_pid_of_key(std::string_view key_hash, std::string_view pid) {
+    lane_.world();
     Stmt s(c_,
            "INSERT INTO key_state (key_hash, current_pid) VALUES ($1, $2) "
            "ON CONFLICT(key_hash) DO UPDATE SET current_pid = $2 WHERE key_state.current_pid != $2");
@@ -68,6 +73,7 @@ void PgRivals::set_current_pid_of_key(std::string_view key_hash, std::string_vie
 
 void PgRivals::add_message(std::string_view from, std::string_view to, std::string_view text,
                            std::int64_t now_ms, int keep_per_pair) {
+    lane_.world();
     {
         Stmt s(c_, "INSERT INTO messages (from_pid, to_pid, text, created_ms) VALUES ($1, $2, $3, $4)");
         s.bind(1, from).bind(2, to).bind(3, text).bind(4, now_ms);
@@ -83,12 +89,14 @@ void PgRivals::add_message(std::string_view from, std::string_view to, std::stri
 }
 
 std::int64_t PgRivals::unread_messages(std::string_view pid) {
+    lane_.world();
     Stmt s(c_, "SELECT count(*) FROM messages WHERE to_pid = $1 AND read_ms = 0");
     s.bind(1, pid);
     return s.step() ? s.i64(0) : 0;
 }
 
 std::vector<ConversationRow> PgRivals::conversations(std::string_view pid, int limit) {
+    lane_.world();
     Stmt s(c_,
            "WITH mine AS (SELECT id, CASE WHEN from_pid = $1 THEN to_pid ELSE from_pid END AS other, text "
            "FROM messages WHERE from_pid = $1 OR to_pid = $1), "
@@ -102,6 +110,7 @@ std::vector<ConversationRow> PgRivals::conversations(std::string_view pid, int l
 }
 
 std::vector<MessageRow> PgRivals::messages_between(std::string_view a, std::string_view b, int limit) {
+    lane_.world();
     Stmt s(
         c_,
         "SELECT * FROM (SELECT m.id, m.from_pid, coalesce(p.name, ''), m.text, m.created_ms FROM messages m "
@@ -112,12 +121,14 @@ std::vector<MessageRow> PgRivals::messages_between(std::string_view a, std::stri
 }
 
 void PgRivals::mark_read(std::string_view to, std::string_view from, std::int64_t now_ms) {
+    lane_.world();
     Stmt s(c_, "UPDATE messages SET read_ms = $3 WHERE to_pid = $1 AND from_pid = $2 AND read_ms = 0");
     s.bind(1, to).bind(2, from).bind(3, now_ms);
     s.run();
 }
 
 std::int64_t PgRivals::messages_sent_since(std::string_view from, std::int64_t since_ms) {
+    lane_.world();
     Stmt s(c_, "SELECT count(*) FROM messages WHERE from_pid = $1 AND created_ms >= $2");
     s.bind(1, from).bind(2, since_ms);
     return s.step() ? s.i64(0) : 0;
@@ -126,6 +137,7 @@ std::int64_t PgRivals::messages_sent_since(std::string_view from, std::int64_t s
 void PgRivals::add_board_message(std::int64_t alliance_id, std::string_view from_pid,
                                  std::string_view from_name, std::string_view text, std::int64_t now_ms,
                                  int keep) {
+    lane_.world();
     {
         Stmt s(c_,
                "INSERT INTO alliance_messages (alliance_id, from_pid, from_name, text, created_ms) "
@@ -141,6 +153,7 @@ void PgRivals::add_board_message(std::int64_t alliance_id, std::string_view from
 }
 
 std::vector<MessageRow> PgRivals::board_messages(std::int64_t alliance_id, std::int64_t since_ms, int limit) {
+    lane_.world();
     Stmt s(c_,
            "SELECT * FROM (SELECT id, from_pid, from_name, text, created_ms FROM alliance_messages "
            "WHERE alliance_id = $1 AND created_ms >= $2 ORDER BY id DESC LIMIT $3) AS newest ORDER BY id");
@@ -150,6 +163,7 @@ std::vector<MessageRow> PgRivals::board_messages(std::int64_t alliance_id, std::
 
 std::int64_t PgRivals::board_unread(std::int64_t alliance_id, std::string_view pid, std::int64_t after_id,
                                     std::int64_t since_ms) {
+    lane_.world();
     Stmt s(c_,
            "SELECT count(*) FROM alliance_messages WHERE alliance_id = $1 AND from_pid != $2 AND id > $3 "
            "AND created_ms >= $4");
@@ -158,12 +172,14 @@ std::int64_t PgRivals::board_unread(std::int64_t alliance_id, std::string_view p
 }
 
 std::int64_t PgRivals::board_posts_since(std::string_view from, std::int64_t since_ms) {
+    lane_.world();
     Stmt s(c_, "SELECT count(*) FROM alliance_messages WHERE from_pid = $1 AND created_ms >= $2");
     s.bind(1, from).bind(2, since_ms);
     return s.step() ? s.i64(0) : 0;
 }
 
 std::vector<AllianceRecord> PgRivals::alliances() {
+    lane_.world();
     Stmt s(c_, "SELECT id, name, colour, places, treasury, tick_ms FROM alliances ORDER BY id");
     std::vector<AllianceRecord> out;
     while (s.step()) out.push_back({s.i64(0), s.text(1), s.text(2), s.i64(3), s.i64(4), s.i64(5)});
@@ -171,18 +187,21 @@ std::vector<AllianceRecord> PgRivals::alliances() {
 }
 
 void PgRivals::put_alliance(const AllianceRecord& a) {
+    lane_.world();
     Stmt s(c_, "UPDATE alliances SET places = $2, treasury = $3, tick_ms = $4 WHERE id = $1");
     s.bind(1, a.id).bind(2, a.places).bind(3, a.treasury).bind(4, a.tick_ms);
     s.run();
 }
 
 std::optional<MemberRecord> PgRivals::member(std::string_view pid) {
+    lane_.world();
     Stmt s(c_, "SELECT " MEMBER_COLS " FROM members m LEFT JOIN players p ON p.id = m.pid WHERE m.pid = $1");
     s.bind(1, pid);
     return s.step() ? std::optional(read_member(s)) : std::nullopt;
 }
 
 std::vector<MemberRecord> PgRivals::members(std::int64_t alliance_id) {
+    lane_.world();
     Stmt s(c_, "SELECT " MEMBER_COLS
                " FROM members m LEFT JOIN players p ON p.id = m.pid WHERE m.alliance_id = $1 "
                "ORDER BY m.position");
@@ -193,6 +212,7 @@ std::vector<MemberRecord> PgRivals::members(std::int64_t alliance_id) {
 }
 
 void PgRivals::put_member(const MemberRecord& m) {
+    lane_.world();
     Stmt s(c_,
            "INSERT INTO members (pid, alliance_id, position, joined_ms, board_read_id) VALUES ($1, $2, $3, "
            "$4, $5) ON CONFLICT(pid) DO UPDATE SET alliance_id = $2, position = $3, joined_ms = $4, "
@@ -202,12 +222,14 @@ void PgRivals::put_member(const MemberRecord& m) {
 }
 
 void PgRivals::remove_member(std::string_view pid) {
+    lane_.world();
     Stmt s(c_, "DELETE FROM members WHERE pid = $1");
     s.bind(1, pid);
     s.run();
 }
 
 DonationRecord PgRivals::donation(std::string_view pid, std::int64_t alliance_id) {
+    lane_.world();
     Stmt s(c_, "SELECT net_gold, army FROM donations WHERE pid = $1 AND alliance_id = $2");
     s.bind(1, pid).bind(2, alliance_id);
     return s.step() ? DonationRecord{s.i64(0), s.i64(1)} : DonationRecord{};
@@ -215,6 +237,7 @@ DonationRecord PgRivals::donation(std::string_view pid, std::int64_t alliance_id
 
 void PgRivals::add_donation(std::string_view pid, std::int64_t alliance_id, std::int64_t gold,
                             std::int64_t army) {
+    lane_.world();
     Stmt s(c_,
            "INSERT INTO donations (pid, alliance_id, net_gold, army) VALUES ($1, $2, $3, $4) "
            "ON CONFLICT(pid, alliance_id) DO UPDATE SET net_gold = donations.net_gold + $3, army = "
@@ -224,12 +247,14 @@ void PgRivals::add_donation(std::string_view pid, std::int64_t alliance_id, std:
 }
 
 void PgRivals::add_join_request(std::string_view pid, std::int64_t alliance_id, std::int64_t now_ms) {
+    lane_.world();
     Stmt s(c_, "INSERT INTO join_requests (pid, alliance_id, created_ms) VALUES ($1, $2, $3)");
     s.bind(1, pid).bind(2, alliance_id).bind(3, now_ms);
     s.run();
 }
 
 std::vector<JoinRequestRecord> PgRivals::pending_requests(std::int64_t alliance_id, std::int64_t since_ms) {
+    lane_.world();
     Stmt s(c_,
            "SELECT r.id, r.pid, coalesce(p.name, ''), r.alliance_id, r.created_ms FROM join_requests r "
            "LEFT JOIN players p ON p.id = r.pid WHERE r.alliance_id = $1 AND r.state = 'pending' AND "
@@ -242,6 +267,7 @@ std::vector<JoinRequestRecord> PgRivals::pending_requests(std::int64_t alliance_
 }
 
 void PgRivals::close_requests(std::string_view pid, std::int64_t alliance_id, std::string_view state) {
+    lane_.world();
     Stmt s(c_,
            "UPDATE join_requests SET state = $3 WHERE pid = $1 AND state = 'pending' AND "
            "($2 <= 0 OR alliance_id = $2)");
@@ -250,12 +276,14 @@ void PgRivals::close_requests(std::string_view pid, std::int64_t alliance_id, st
 }
 
 void PgRivals::expire_requests(std::int64_t before_ms) {
+    lane_.world();
     Stmt s(c_, "UPDATE join_requests SET state = 'expired' WHERE state = 'pending' AND created_ms < $1");
     s.bind(1, before_ms);
     s.run();
 }
 
 std::vector<WarRecord> PgRivals::wars() {
+    lane_.world();
     Stmt s(c_, "SELECT " WAR_COLS " FROM wars ORDER BY declared_ms DESC, id DESC");
     std::vector<WarRecord> out;
     while (s.step()) out.push_back(read_war(s));
@@ -263,6 +291,7 @@ std::vector<WarRecord> PgRivals::wars() {
 }
 
 std::vector<WarRecord> PgRivals::unpaid_wars_ended(std::int64_t now_ms) {
+    lane_.world();
     Stmt s(c_, "SELECT " WAR_COLS " FROM wars WHERE paid_ms = 0 AND ends_ms <= $1 ORDER BY id");
     s.bind(1, now_ms);
     std::vector<WarRecord> out;
@@ -271,6 +300,7 @@ std::vector<WarRecord> PgRivals::unpaid_wars_ended(std::int64_t now_ms) {
 }
 
 void PgRivals::add_war(const WarRecord& w) {
+    lane_.world();
     Stmt s(
         c_,
         "INSERT INTO wars (att_alliance, def_alliance, declared_ms, counting_from_ms, ends_ms, att_points, "
@@ -281,12 +311,14 @@ void PgRivals::add_war(const WarRecord& w) {
 }
 
 void PgRivals::put_war(const WarRecord& w) {
+    lane_.world();
     Stmt s(c_, "UPDATE wars SET att_points = $2, def_points = $3, paid_ms = $4, winner = $5 WHERE id = $1");
     s.bind(1, w.id).bind(2, w.att_points).bind(3, w.def_points).bind(4, w.paid_ms).bind(5, w.winner);
     s.run();
 }
 
 std::vector<HeldRallyPoint> PgRivals::rally_points_of(std::int64_t alliance_id) {
+    lane_.world();
     Stmt s(c_,
            "SELECT n, troops, income_ms, gold_generated FROM rally_points WHERE alliance_id = $1 ORDER BY n");
     s.bind(1, alliance_id);
@@ -296,12 +328,14 @@ std::vector<HeldRallyPoint> PgRivals::rally_points_of(std::int64_t alliance_id) 
 }
 
 void PgRivals::add_point_gold(std::int64_t n, std::int64_t gold) {
+    lane_.world();
     Stmt s(c_, "UPDATE rally_points SET gold_generated = gold_generated + $2 WHERE n = $1");
     s.bind(1, n).bind(2, gold);
     s.run();
 }
 
 std::vector<RankedPlayer> PgRivals::ranked_players() {
+    lane_.world();
     std::vector<RankedPlayer> out;
     std::unordered_map<std::string, std::size_t> at;
     {

@@ -1,6 +1,7 @@
 // The PostgreSQL side of messages, alliances, wars and rankings.
 #pragma once
 
+#include "server/storage/postgres/pg_lane.hpp"
 #include "server/storage/postgres/pg_statement.hpp"
 #include "server/storage/rivals_storage.hpp"
 
@@ -8,7 +9,7 @@ namespace kvs::pg {
 
 class PgRivals : public RivalsTx {
   public:
-    explicit PgRivals(Conn& c) : c_(c) {}
+    PgRivals(Conn& c, Lane& lane) : c_(c), lane_(lane) {}
 
     int current_village(std::string_view pid) override;
     void set_current_village(std::string_view pid, int vn) override;
@@ -59,6 +60,7 @@ class PgRivals : public RivalsTx {
 
   private:
     Conn& c_;
+    Lane& lane_;
 };
 
 }  // namespace kvs::pg

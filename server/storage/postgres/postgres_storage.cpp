@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "server/storage/postgres/pg_lane.hpp"
 #include "server/storage/postgres/pg_rivals.hpp"
 #include "server/storage/postgres/pg_statement.hpp"
 
@@ -19,6 +20,8 @@ namespace kvs {
 namespace {
 
 using pg::Conn;
+using pg::Lane;
+using pg::NeedsWorldLock;
 using pg::PgRivals;
 using pg::Stmt;
 
@@ -318,19 +321,23 @@ CREATE INDEX reports_by_time ON reports(created_ms);
 
 class PgTx : public StorageTx {
   public:
-    explicit PgTx(Conn& c) : c_(c), rivals_(c) {}
+    PgTx(Conn& c, Lane::Kind kind, std::string pid = {})
+        : c_(c), lane_(c, kind, std::move(pid)), rivals_(c, lane_) {}
 
     std::optional<PlayerRecord> player(std::string_view id) override {
+        lane_.player(id);
         Stmt s(c_, "SELECT " PLAYER_COLS " FROM players WHERE id = $1");
         s.bind(1, id);
         return s.step() ? std::optional(read_player(s)) : std::nullopt;
     }
     std::optional<PlayerRecord> player_by_email(std::string_view email) override {
+        lane_.world();
         Stmt s(c_, "SELECT " PLAYER_COLS " FROM players WHERE email = $1");
         s.bind(1, email);
         return s.step() ? std::optional(read_player(s)) : std::nullopt;
     }
     void put_player(const PlayerRecord& p) override {
+        lane_.player(p.id);
         Stmt s(c_,
                "INSERT INTO players (id, name, email, arrows, shield, bow, score, alliance_id, streak, "
                "last_play_day, chest_day, created_ms, last_seen_ms, protection_dropped, last_castle_hit_ms, "
@@ -356,11 +363,13 @@ class PgTx : public StorageTx {
         return s.step();
     }
     int players_of_key(std::string_view key_hash) override {
+        lane_.world();
         Stmt s(c_, "SELECT count(*) FROM player_keys WHERE key_hash = $1");
         s.bind(1, key_hash);
         return s.step() ? static_cast<int>(s.i64(0)) : 0;
     }
     void bind_key(std::string_view key_hash, std::string_view player_id, std::int64_t now_ms) override {
+        lane_.world();
         Stmt s(c_,
                "INSERT INTO player_keys (key_hash, player_id, bound_ms) VALUES ($1, $2, $3) "
                "ON CONFLICT(key_hash, player_id) DO UPDATE SET bound_ms = $3");
@@ -376,12 +385,14 @@ class PgTx : public StorageTx {
     }
 
     std::optional<VillageRecord> village(std::string_view player_id, int vn) override {
+        lane_.player(player_id);
         Stmt s(c_, "SELECT " VILLAGE_COLS " FROM villages WHERE player_id = $1 AND vn = $2");
         s.bind(1, player_id).bind(2, vn);
         if (!s.step()) return std::nullopt;
         return read_village(s, player_id, vn);
     }
     std::vector<VillageRecord> villages_of(std::string_view player_id) override {
+        lane_.player(player_id);
         Stmt s(c_, "SELECT " VILLAGE_COLS ", vn FROM villages WHERE player_id = $1 ORDER BY vn");
         s.bind(1, player_id);
         std::vector<VillageRecord> out;
@@ -389,6 +400,7 @@ class PgTx : public StorageTx {
         return out;
     }
     void put_village(const VillageRecord& v) override {
+        lane_.player(v.player_id);
         Stmt s(
             c_,
             "INSERT INTO villages (player_id, vn, gold, pop, sp, wall, tower, level, house, pitch, goldmine, "
@@ -410,12 +422,14 @@ class PgTx : public StorageTx {
         s.run();
     }
     int villages_on_map(std::string_view player_id) override {
+        lane_.player(player_id);
         Stmt s(c_, "SELECT count(*) FROM villages WHERE player_id = $1 AND slot > 0");
         s.bind(1, player_id);
         return s.step() ? static_cast<int>(s.i64(0)) : 0;
     }
 
     Adjustment pending(std::string_view player_id, int vn) override {
+        lane_.player(player_id);
         Stmt s(c_, "SELECT gold, pop, sp, upkeep, score FROM adjustments WHERE player_id = $1 AND vn = $2");
         s.bind(1, player_id).bind(2, vn);
         Adjustment a;
@@ -423,6 +437,7 @@ class PgTx : public StorageTx {
         return a;
     }
     void add_pending(std::string_view player_id, int vn, const Adjustment& a) override {
+        lane_.player(player_id);
         if (a.empty()) return;
         Stmt s(
             c_,
@@ -442,6 +457,7 @@ class PgTx : public StorageTx {
         e.run();
     }
     void clear_pending(std::string_view player_id, int vn, std::int64_t now_ms) override {
+        lane_.player(player_id);
         Stmt s(c_, "DELETE FROM adjustments WHERE player_id = $1 AND vn = $2");
         s.bind(1, player_id).bind(2, vn);
         s.run();
@@ -462,6 +478,7 @@ class PgTx : public StorageTx {
         return s.step() ? s.i64(0) : 0;
     }
     Adjustment folded_after(std::string_view player_id, int vn, std::int64_t mark) override {
+        lane_.player(player_id);
         Stmt s(c_,
                "SELECT coalesce(sum(gold), 0), coalesce(sum(pop), 0), coalesce(sum(sp), 0), "
                "coalesce(sum(upkeep), 0), coalesce(sum(score), 0) FROM adjustment_entries WHERE "
@@ -473,12 +490,14 @@ class PgTx : public StorageTx {
     }
 
     bool name_taken(std::string_view name) override {
+        lane_.world();
         Stmt s(c_, "SELECT 1 FROM players WHERE name = $1 LIMIT 1");
         s.bind(1, name);
         return s.step();
     }
 
     std::vector<SlotRecord> slots() override {
+        lane_.world();
         Stmt s(c_, "SELECT vid, region, x, y FROM world_slots ORDER BY vid");
         std::vector<SlotRecord> out;
         while (s.step())
@@ -486,12 +505,14 @@ class PgTx : public StorageTx {
         return out;
     }
     std::optional<SlotRecord> slot(int vid) override {
+        lane_.world();
         Stmt s(c_, "SELECT vid, region, x, y FROM world_slots WHERE vid = $1");
         s.bind(1, vid);
         if (!s.step()) return std::nullopt;
         return SlotRecord{static_cast<int>(s.i64(0)), static_cast<int>(s.i64(1)), s.i64(2), s.i64(3)};
     }
     void put_slot(const SlotRecord& r) override {
+        lane_.world();
         Stmt s(c_,
                "INSERT INTO world_slots (vid, region, x, y) VALUES ($1, $2, $3, $4) "
                "ON CONFLICT(vid) DO UPDATE SET region = $2, x = $3, y = $4");
@@ -499,6 +520,7 @@ class PgTx : public StorageTx {
         s.run();
     }
     std::vector<MapSlotView> region_map(int region) override {
+        lane_.world();
         // Slots are numbered region by region, so the region is a range of the key.
         Stmt s(c_, "SELECT " SLOT_VIEW_SQL " WHERE w.vid BETWEEN $1 AND $2 ORDER BY w.vid");
         s.bind(1, (region - 1) * kSlotsPerRegion + 1).bind(2, region * kSlotsPerRegion);
@@ -508,6 +530,7 @@ class PgTx : public StorageTx {
         return out;
     }
     std::optional<MapSlotView> slot_view(int vid) override {
+        lane_.world();
         Stmt s(c_, "SELECT " SLOT_VIEW_SQL " WHERE w.vid = $1");
         s.bind(1, vid);
         if (!s.step()) return std::nullopt;
@@ -535,12 +558,14 @@ class PgTx : public StorageTx {
     }
 
     std::optional<HouseRecord> house(int vid) override {
+        lane_.world();
         Stmt s(c_, "SELECT pop, skeletons, regen_ms FROM skeleton_houses WHERE vid = $1");
         s.bind(1, vid);
         if (!s.step()) return std::nullopt;
         return HouseRecord{vid, s.i64(0), s.i64(1), s.i64(2)};
     }
     void put_house(const HouseRecord& h) override {
+        lane_.world();
         Stmt s(c_,
                "INSERT INTO skeleton_houses (vid, pop, skeletons, regen_ms) VALUES ($1, $2, $3, $4) "
                "ON CONFLICT(vid) DO UPDATE SET pop = $2, skeletons = $3, regen_ms = $4");
@@ -548,12 +573,14 @@ class PgTx : public StorageTx {
         s.run();
     }
     std::optional<CastleRecord> castle(int n) override {
+        lane_.world();
         Stmt s(c_, "SELECT next_march_ms FROM castles WHERE n = $1");
         s.bind(1, n);
         if (!s.step()) return std::nullopt;
         return CastleRecord{n, s.i64(0)};
     }
     void put_castle(const CastleRecord& c) override {
+        lane_.world();
         Stmt s(c_,
                "INSERT INTO castles (n, next_march_ms) VALUES ($1, $2) "
                "ON CONFLICT(n) DO UPDATE SET next_march_ms = $2");
@@ -561,17 +588,20 @@ class PgTx : public StorageTx {
         s.run();
     }
     std::optional<RallyPointRecord> rally_point(int n) override {
+        lane_.world();
         Stmt s(c_, "SELECT " RP_COLS " FROM rally_points WHERE n = $1");
         s.bind(1, n);
         return s.step() ? std::optional(read_rally_point(s)) : std::nullopt;
     }
     std::vector<RallyPointRecord> rally_points() override {
+        lane_.world();
         Stmt s(c_, "SELECT " RP_COLS " FROM rally_points ORDER BY n");
         std::vector<RallyPointRecord> out;
         while (s.step()) out.push_back(read_rally_point(s));
         return out;
     }
     void put_rally_point(const RallyPointRecord& r) override {
+        lane_.world();
         Stmt s(c_,
                "INSERT INTO rally_points (n, x, y, alliance_id, owner_pid, owner_name, troops, level, "
                "income_ms, gold_generated) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10) "
@@ -584,6 +614,7 @@ class PgTx : public StorageTx {
     }
 
     std::int64_t insert_march(const MarchRecord& m) override {
+        lane_.world();
         Stmt s(c_,
                "INSERT INTO marches (kind, owner_pid, origin_vn, origin_castle, ox, oy, tx, ty, target, "
                "target_vn, soldiers, departed_ms, arrives_ms, armed_ms, due_ms) VALUES ($1, $2, $3, $4, $5, "
@@ -596,11 +627,13 @@ class PgTx : public StorageTx {
         return s.i64(0);
     }
     std::optional<MarchRecord> march(std::int64_t id) override {
+        lane_.world();
         Stmt s(c_, "SELECT " MARCH_COLS " FROM marches WHERE id = $1");
         s.bind(1, id);
         return s.step() ? std::optional(read_march(s)) : std::nullopt;
     }
     void put_march(const MarchRecord& m) override {
+        lane_.world();
         Stmt s(c_,
                "UPDATE marches SET armed_ms = $2, due_ms = $3, state = $4, settled_by = $5, settled_ms = $6, "
                "la = $7, ld = $8, g = $9, lp = $10, damage = $11, pl = $12, sl = $13 WHERE id = $1");
@@ -611,6 +644,7 @@ class PgTx : public StorageTx {
     }
     bool claim_march(std::int64_t id, std::string_view state, std::string_view settled_by,
                      std::int64_t now_ms) override {
+        lane_.world();
         Stmt s(c_,
                "UPDATE marches SET state = $2, settled_by = $3, settled_ms = $4 WHERE id = $1 AND "
                "state = 'marching' RETURNING id");
@@ -619,12 +653,14 @@ class PgTx : public StorageTx {
         return s.step();
     }
     std::vector<MarchRecord> marching_of_owner(std::string_view owner_pid) override {
+        lane_.world();
         Stmt s(c_, "SELECT " MARCH_COLS
                    " FROM marches WHERE owner_pid = $1 AND state = 'marching' ORDER BY arrives_ms, id");
         s.bind(1, owner_pid);
         return read_marches(s);
     }
     std::vector<MarchRecord> marching_at(std::string_view player_id) override {
+        lane_.world();
         Stmt s(c_, "SELECT " MARCH_COLS
                    " FROM marches WHERE target = $1 AND state = 'marching' AND kind IN ('attack', 'castle') "
                    "ORDER BY arrives_ms, id");
@@ -632,24 +668,28 @@ class PgTx : public StorageTx {
         return read_marches(s);
     }
     std::vector<MarchRecord> marching(int limit) override {
+        lane_.world();
         Stmt s(c_, "SELECT " MARCH_COLS
                    " FROM marches WHERE state = 'marching' ORDER BY arrives_ms, id LIMIT $1");
         s.bind(1, limit);
         return read_marches(s);
     }
     std::vector<MarchRecord> marching_to(std::string_view target) override {
+        lane_.world();
         Stmt s(c_, "SELECT " MARCH_COLS
                    " FROM marches WHERE target = $1 AND state = 'marching' ORDER BY arrives_ms, id");
         s.bind(1, target);
         return read_marches(s);
     }
     std::vector<MarchRecord> marching_of_castle(int n) override {
+        lane_.world();
         Stmt s(c_, "SELECT " MARCH_COLS
                    " FROM marches WHERE owner_pid = $1 AND state = 'marching' ORDER BY arrives_ms, id");
         s.bind(1, "CASTLE" + std::to_string(n));
         return read_marches(s);
     }
     std::vector<std::int64_t> due_marches(std::int64_t now_ms) override {
+        lane_.world();
         Stmt s(c_, "SELECT id FROM marches WHERE state = 'marching' AND due_ms <= $1 ORDER BY due_ms, id");
         s.bind(1, now_ms);
         std::vector<std::int64_t> out;
@@ -657,17 +697,20 @@ class PgTx : public StorageTx {
         return out;
     }
     bool any_due(std::int64_t now_ms) override {
+        lane_.world();
         Stmt s(c_, "SELECT 1 FROM marches WHERE state = 'marching' AND due_ms <= $1 LIMIT 1");
         s.bind(1, now_ms);
         return s.step();
     }
     int marches_sent_since(std::string_view owner_pid, std::int64_t since_ms) override {
+        lane_.world();
         Stmt s(c_, "SELECT count(*) FROM marches WHERE owner_pid = $1 AND departed_ms >= $2");
         s.bind(1, owner_pid).bind(2, since_ms);
         return s.step() ? static_cast<int>(s.i64(0)) : 0;
     }
 
     void put_battle(const BattleRecord& b) override {
+        lane_.world();
         Stmt s(
             c_,
             "INSERT INTO battles (id, settled_ms, kind, att_name, att_village, att_lost, def_name, "
@@ -684,11 +727,13 @@ class PgTx : public StorageTx {
         s.run();
     }
     std::optional<BattleRecord> battle(std::int64_t id) override {
+        lane_.world();
         Stmt s(c_, "SELECT " BATTLE_COLS " FROM battles WHERE id = $1");
         s.bind(1, id);
         return s.step() ? std::optional(read_battle(s)) : std::nullopt;
     }
     std::vector<BattleRecord> battles_page(int offset, int count) override {
+        lane_.world();
         Stmt s(c_,
                "SELECT " BATTLE_COLS " FROM battles ORDER BY settled_ms DESC, id DESC LIMIT $1 OFFSET $2");
         s.bind(1, count).bind(2, offset);
@@ -697,6 +742,7 @@ class PgTx : public StorageTx {
         return out;
     }
     void prune_battles(int keep) override {
+        lane_.world();
         // Everything older than the keep-th newest goes; the time index finds that one at once.
         Stmt s(c_,
                "DELETE FROM battles WHERE (settled_ms, id) < (SELECT settled_ms, id FROM battles ORDER BY "
@@ -705,6 +751,7 @@ class PgTx : public StorageTx {
         s.run();
     }
     void put_report(const ReportRecord& r) override {
+        lane_.world();
         Stmt s(
             c_,
             "INSERT INTO reports (pid, battle_id, text, created_ms, served_count, seen_ms) VALUES ($1, $2, "
@@ -715,17 +762,20 @@ class PgTx : public StorageTx {
         s.run();
     }
     std::optional<ReportRecord> report(std::string_view pid, std::int64_t battle_id) override {
+        lane_.world();
         Stmt s(c_, "SELECT " REPORT_COLS " FROM reports WHERE pid = $1 AND battle_id = $2");
         s.bind(1, pid).bind(2, battle_id);
         return s.step() ? std::optional(read_report(s)) : std::nullopt;
     }
     std::optional<ReportRecord> oldest_unseen_report(std::string_view pid) override {
+        lane_.world();
         Stmt s(c_, "SELECT " REPORT_COLS
                    " FROM reports WHERE pid = $1 AND seen_ms = 0 ORDER BY created_ms, battle_id LIMIT 1");
         s.bind(1, pid);
         return s.step() ? std::optional(read_report(s)) : std::nullopt;
     }
     std::vector<ReportRecord> reports_of_battle(std::int64_t battle_id) override {
+        lane_.world();
         Stmt s(c_, "SELECT " REPORT_COLS " FROM reports WHERE battle_id = $1 ORDER BY pid");
         s.bind(1, battle_id);
         std::vector<ReportRecord> out;
@@ -733,18 +783,21 @@ class PgTx : public StorageTx {
         return out;
     }
     void prune_reports(std::int64_t before_ms) override {
+        lane_.world();
         Stmt s(c_, "DELETE FROM reports WHERE created_ms < $1");
         s.bind(1, before_ms);
         s.run();
     }
 
     std::optional<LoginLink> login_link(std::string_view token_hash) override {
+        lane_.world();
         Stmt s(c_, "SELECT " LINK_COLS " FROM login_links WHERE token_hash = $1");
         s.bind(1, token_hash);
         return s.step() ? std::optional(read_link(s)) : std::nullopt;
     }
     std::optional<LoginLink> newest_login_link(std::string_view player_id,
                                                std::string_view key_hash) override {
+        lane_.world();
         Stmt s(c_, "SELECT " LINK_COLS
                    " FROM login_links WHERE player_id = $1 AND key_hash = $2 "
                    "ORDER BY sent_ms DESC LIMIT 1");
@@ -752,6 +805,7 @@ class PgTx : public StorageTx {
         return s.step() ? std::optional(read_link(s)) : std::nullopt;
     }
     void put_login_link(const LoginLink& l) override {
+        lane_.world();
         Stmt s(c_,
                "INSERT INTO login_links (token_hash, player_id, key_hash, sent_ms, expires_ms, used) "
                "VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT(token_hash) DO UPDATE SET used = $6");
@@ -764,18 +818,21 @@ class PgTx : public StorageTx {
         s.run();
     }
     void drop_expired_login_links(std::int64_t now_ms) override {
+        lane_.world();
         Stmt s(c_, "DELETE FROM login_links WHERE expires_ms < $1");
         s.bind(1, now_ms);
         s.run();
     }
 
     std::optional<PushRecord> push(std::string_view reg_id) override {
+        lane_.world();
         Stmt s(c_, "SELECT key_hash, player_id, name, updated_ms FROM push_ids WHERE reg_id = $1");
         s.bind(1, reg_id);
         if (!s.step()) return std::nullopt;
         return PushRecord{std::string(reg_id), s.text(0), s.text(1), s.text(2), s.i64(3)};
     }
     void put_push(const PushRecord& p) override {
+        lane_.world();
         Stmt s(c_,
                "INSERT INTO push_ids (reg_id, key_hash, player_id, name, updated_ms) VALUES ($1, $2, $3, $4, "
                "$5) "
@@ -785,11 +842,13 @@ class PgTx : public StorageTx {
     }
 
     void add_question(const QuestionRecord& q) override {
+        lane_.world();
         Stmt s(c_, "INSERT INTO questions (player_id, name, text, at_ms) VALUES ($1, $2, $3, $4)");
         s.bind(1, q.player_id).bind(2, q.name).bind(3, q.text).bind(4, q.at_ms);
         s.run();
     }
     std::vector<QuestionRecord> questions() override {
+        lane_.world();
         Stmt s(c_, "SELECT player_id, name, text, at_ms FROM questions ORDER BY id");
         std::vector<QuestionRecord> out;
         while (s.step()) out.push_back({s.text(0), s.text(1), s.text(2), s.i64(3)});
@@ -797,6 +856,7 @@ class PgTx : public StorageTx {
     }
 
     void count_usage(std::string_view flag, std::int64_t by) override {
+        lane_.world();
         Stmt s(c_,
                "INSERT INTO usage_counts (flag, count) VALUES ($1, $2) "
                "ON CONFLICT(flag) DO UPDATE SET count = usage_counts.count + $2");
@@ -804,6 +864,7 @@ class PgTx : public StorageTx {
         s.run();
     }
     std::int64_t usage_count(std::string_view flag) override {
+        lane_.world();
         Stmt s(c_, "SELECT count FROM usage_counts WHERE flag = $1");
         s.bind(1, flag);
         return s.step() ? s.i64(0) : 0;
@@ -812,23 +873,27 @@ class PgTx : public StorageTx {
     RivalsTx& rivals() override { return rivals_; }
 
     void note_new_player(std::string_view address, std::int64_t now_ms) override {
+        lane_.world();
         Stmt drop(c_, "DELETE FROM new_players_by_address WHERE created_ms < $1");
         drop.bind(1, now_ms - kHourMs).run();
         Stmt s(c_, "INSERT INTO new_players_by_address (address, created_ms) VALUES ($1, $2)");
         s.bind(1, address).bind(2, now_ms).run();
     }
     int new_players_from(std::string_view address, std::int64_t since_ms) override {
+        lane_.world();
         Stmt s(c_, "SELECT count(*) FROM new_players_by_address WHERE created_ms >= $2 AND address = $1");
         s.bind(1, address).bind(2, since_ms);
         return s.step() ? static_cast<int>(s.i64(0)) : 0;
     }
     void note_login_mail(std::string_view address_hash, std::int64_t now_ms) override {
+        lane_.world();
         Stmt drop(c_, "DELETE FROM login_mails WHERE sent_ms < $1");
         drop.bind(1, now_ms - kDayMs).run();
         Stmt s(c_, "INSERT INTO login_mails (address_hash, sent_ms) VALUES ($1, $2)");
         s.bind(1, address_hash).bind(2, now_ms).run();
     }
     int login_mails_to(std::string_view address_hash, std::int64_t since_ms) override {
+        lane_.world();
         Stmt s(c_, "SELECT count(*) FROM login_mails WHERE address_hash = $1 AND sent_ms >= $2");
         s.bind(1, address_hash).bind(2, since_ms);
         return s.step() ? static_cast<int>(s.i64(0)) : 0;
@@ -963,14 +1028,16 @@ class PgTx : public StorageTx {
     }
 
     Conn& c_;
+    Lane lane_;
     PgRivals rivals_;
 };
 
-// Advisory locks, one set per schema so that two games in one database keep apart: every writer
-// holds the first for its transaction, the background round's process holds the second for as long
-// as it lives, migrations the third.
+// Advisory locks, one set per schema so that two games in one database keep apart: every world
+// writer holds the first alone for its transaction and writers of players' own rows hold it shared, the
+// background round's process holds the second for as long as it lives, migrations the third.
 #define KV_LOCK_KEY(n) "hashtext(coalesce(current_schema(), '')), " #n
 constexpr const char* kBeginWrite = "BEGIN; SELECT pg_advisory_xact_lock(" KV_LOCK_KEY(1) ")";
+constexpr const char* kBeginOwn = "BEGIN; SELECT pg_advisory_xact_lock_shared(" KV_LOCK_KEY(1) ")";
 constexpr const char* kTrySweepLock = "SELECT pg_try_advisory_lock(" KV_LOCK_KEY(2) ")";
 constexpr const char* kSweepUnlock = "SELECT pg_advisory_unlock(" KV_LOCK_KEY(2) ")";
 constexpr const char* kBeginMigrate = "BEGIN; SELECT pg_advisory_xact_lock(" KV_LOCK_KEY(3) ")";
@@ -1100,36 +1167,15 @@ class PostgresStorage : public Storage {
 
     // Writers of every process on the database take turns on one lock, so each sees all that the
     // one before it committed: a rule read and then written (a tick counted up to now, a war paid,
-    // a castle sent out) runs once however many processes ask at the same moment. Within a process,
-    // writers that arrive while one runs wait together; the next of them runs them all in one
-    // transaction, each under a savepoint of its own, so the lock is taken and the commit flushed
-    // once for the lot.
-    bool write(const std::function<bool(StorageTx&)>& fn) override {
-        Member me;
-        me.fn = &fn;
-        std::unique_lock lock(queue_mu_);
-        queue_.push_back(&me);
-        while (!me.done) {
-            if (batch_running_) {
-                me.wake.wait(lock);
-                continue;
-            }
-            batch_running_ = true;
-            std::vector<Member*> batch;
-            batch.swap(queue_);
-            lock.unlock();
-            run_batch(batch);
-            lock.lock();
-            batch_running_ = false;
-            // Each waiter is woken by name: its batch is done, or it leads the next one.
-            for (Member* m : batch) {
-                m->done = true;
-                if (m != &me) m->wake.notify_one();
-            }
-            if (!queue_.empty()) queue_.front()->wake.notify_one();
-        }
-        if (me.error) std::rethrow_exception(me.error);
-        return me.result;
+    // a castle sent out) runs once however many processes ask at the same moment. Writers of one
+    // player's own rows share that lock among themselves and hold their player's row, so they run
+    // side by side and never beside a world writer. Within a process, writers that arrive while
+    // batches run wait together; the next of them runs them all in one transaction, each under a
+    // savepoint of its own, so the locks are taken and the commit flushed once for the lot.
+    bool write(const std::function<bool(StorageTx&)>& fn) override { return queue_up(fn, nullptr); }
+    bool write_own(std::string_view pid, const std::function<bool(StorageTx&)>& fn) override {
+        const std::string own(pid);
+        return queue_up(fn, &own);
     }
 
     void read(const std::function<void(StorageTx&)>& fn) override {
@@ -1137,7 +1183,7 @@ class PostgresStorage : public Storage {
         Conn& c = *lease;
         try {
             c.exec("BEGIN ISOLATION LEVEL REPEATABLE READ");
-            PgTx tx(c);
+            PgTx tx(c, Lane::Kind::read);
             fn(tx);
             commit(c);
         } catch (...) {
@@ -1168,15 +1214,134 @@ class PostgresStorage : public Storage {
     }
 
   private:
+    // Batches of one process run side by side as those of several processes do: the world lock and
+    // the players' rows keep them apart.
+    static constexpr int kBatchesAtOnce = 4;
+
     struct Member {
         const std::function<bool(StorageTx&)>* fn = nullptr;
+        const std::string* own = nullptr;  // the player whose rows alone it writes, if so
         bool result = false;
+        bool taken = false;  // in a batch that runs
         bool done = false;
         std::exception_ptr error;
         std::condition_variable wake;
     };
 
+    bool queue_up(const std::function<bool(StorageTx&)>& fn, const std::string* own) {
+        Member me;
+        me.own = own;
+        me.fn = &fn;
+        std::unique_lock lock(queue_mu_);
+        queue_.push_back(&me);
+        while (!me.done) {
+            if (me.taken || batches_running_ >= kBatchesAtOnce) {
+                me.wake.wait(lock);
+                continue;
+            }
+            ++batches_running_;
+            std::vector<Member*> batch;
+            batch.swap(queue_);
+            for (Member* m : batch) m->taken = true;
+            lock.unlock();
+            run_batch(batch);
+            lock.lock();
+            --batches_running_;
+            // Each waiter is woken by name: its batch is done, or it leads the next one.
+            for (Member* m : batch) {
+                m->done = true;
+                if (m != &me) m->wake.notify_one();
+            }
+            if (!queue_.empty()) queue_.front()->wake.notify_one();
+        }
+        if (me.error) std::rethrow_exception(me.error);
+        return me.result;
+    }
+
     void run_batch(const std::vector<Member*>& batch) {
+        if (!std::all_of(batch.begin(), batch.end(), [](const Member* m) { return m->own != nullptr; })) {
+            run_world(batch);
+            return;
+        }
+        if (auto again = run_own(batch); !again.empty()) run_world(again);
+    }
+
+    // Each writer's player row is locked up front, skipping rows another batch holds: two batches
+    // waiting on each other's rows would close a circle.
+    // Writers whose row was taken, whose player is new, or who reached past their own rows are rolled
+    // back and returned, to run again under the world lock.
+    std::vector<Member*> run_own(const std::vector<Member*>& batch) {
+        Lease lease(*this);
+        Conn& c = *lease;
+        std::vector<Member*> runs;
+        std::vector<Member*> again;
+        bool keep = false;
+        try {
+            c.exec(kBeginOwn);
+            {
+                Stmt s(c, "SELECT id FROM players WHERE id = ANY($1::text[]) FOR UPDATE SKIP LOCKED");
+                s.bind(1, id_array(batch));
+                std::set<std::string, std::less<>> held;
+                while (s.step()) held.insert(s.text(0));
+                for (Member* m : batch) (held.count(*m->own) ? runs : again).push_back(m);
+            }
+            const bool alone = runs.size() == 1;
+            for (Member* m : runs) {
+                try {
+                    if (!alone) c.exec("SAVEPOINT member");
+                    PgTx tx(c, Lane::Kind::own, *m->own);
+                    m->result = (*m->fn)(tx);
+                    if (!alone) c.exec(m->result ? "RELEASE member" : "ROLLBACK TO member; RELEASE member");
+                    keep = keep || m->result;
+                } catch (...) {
+                    // Past its rows, or refused by a key another writer just stored: the world lane
+                    // meets what a lone writer would.
+                    m->result = false;
+                    again.push_back(m);
+                    if (alone || !c.ok()) throw;
+                    c.exec("ROLLBACK TO member; RELEASE member");
+                }
+            }
+        } catch (...) {
+            // Nothing of the batch is stored yet: all of it runs again.
+            rollback(c);
+            for (Member* m : batch) m->result = false;
+            return batch;
+        }
+        if (!keep) {
+            rollback(c);
+            return again;
+        }
+        try {
+            commit(c);
+        } catch (...) {
+            rollback(c);
+            std::exception_ptr e = std::current_exception();
+            for (Member* m : runs) {
+                if (std::find(again.begin(), again.end(), m) != again.end()) continue;
+                m->result = false;
+                m->error = e;
+            }
+        }
+        return again;
+    }
+
+    // The ids as a PostgreSQL array literal, each quoted.
+    static std::string id_array(const std::vector<Member*>& batch) {
+        std::string out = "{";
+        for (const Member* m : batch) {
+            if (out.size() > 1) out += ',';
+            out += '"';
+            for (char ch : *m->own) {
+                if (ch == '"' || ch == '\\') out += '\\';
+                out += ch;
+            }
+            out += '"';
+        }
+        return out + "}";
+    }
+
+    void run_world(const std::vector<Member*>& batch) {
         Lease lease(*this);
         Conn& c = *lease;
         try {
@@ -1186,7 +1351,7 @@ class PostgresStorage : public Storage {
                 const bool alone = batch.size() == 1;
                 try {
                     if (!alone) c.exec("SAVEPOINT member");
-                    PgTx tx(c);
+                    PgTx tx(c, Lane::Kind::world);
                     m->result = (*m->fn)(tx);
                     if (!alone) c.exec(m->result ? "RELEASE member" : "ROLLBACK TO member; RELEASE member");
                 } catch (...) {
@@ -1254,7 +1419,7 @@ class PostgresStorage : public Storage {
     int max_;
     std::mutex queue_mu_;
     std::vector<Member*> queue_;
-    bool batch_running_ = false;
+    int batches_running_ = 0;
     std::mutex pool_mu_;
     std::condition_variable pool_cv_;
     std::vector<std::unique_ptr<Conn>> idle_;
