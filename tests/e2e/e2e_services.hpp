@@ -101,13 +101,38 @@ class RecordingTransport : public eng::Transport {
         for (const Done& d : done) n += d.url.find(url_part) != std::string::npos;
         return n;
     }
+    // Requests sent that have no reply yet.
+    int in_flight() const { return int(urls_.size() - done.size()); }
+    // Every request in the order sent, with its reply or that none came yet: what a failed wait shows.
+    std::string log() const {
+        std::map<int, const Done*> by_handle;
+        for (const Done& d : done) by_handle[d.reply.handle] = &d;
+        std::string out;
+        for (const auto& [h, url] : urls_) {
+            auto ms =
+                std::chrono::duration_cast<std::chrono::milliseconds>(sent_at_.at(h) - started_).count();
+            out += std::to_string(ms) + " ms #" + std::to_string(h) + " " + url;
+            auto it = by_handle.find(h);
+            if (it == by_handle.end()) {
+                out += " -> (no reply yet)\n";
+                continue;
+            }
+            const eng::HttpReply& r = it->second->reply;
+            out += " -> status " + std::to_string(r.status) + " http " + std::to_string(r.http_code) + " \"" +
+                   r.text + "\"\n";
+        }
+        return out;
+    }
 
   private:
     int note(int h, const std::string& url) {
         urls_[h] = url;
+        sent_at_[h] = std::chrono::steady_clock::now();
         return h;
     }
     std::map<int, std::string> urls_;
+    std::map<int, std::chrono::steady_clock::time_point> sent_at_;
+    std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
 };
 
 // One headless game on a home folder of its own with the desktop services, talking through a recording
@@ -165,6 +190,10 @@ inline ::testing::AssertionResult start_to_main_page(Client& c, const std::strin
     c.world.tap(320, 280);
     if (!run_until(c.world, [&] { return g.exists<kv::obj_GoToBattle>() && !g.exists<kv::obj_waiting>(); }))
         return ::testing::AssertionFailure() << "the main page did not come up";
+    // Nobody waits for the start screen's upload of a new guest; a slow server may still apply it after
+    // an upload a test makes next, which would put the village back to the defaults.
+    if (!run_until(c.world, [&] { return c.http.in_flight() == 0; }))
+        return ::testing::AssertionFailure() << "requests still unanswered:\n" << c.http.log();
     return ::testing::AssertionSuccess();
 }
 

@@ -43,7 +43,9 @@ TEST_F(MainPage, ReturningPlayerSeesTheServersVillageAndTheTypedStory) {
         return page && page->id() != old_page && g.exists<obj_txt>();
     }));
     ASSERT_TRUE(
-        kve2e::run_until(world, [&] { return !g.exists<obj_waiting>() && g.exists<obj_go_to_map>(); }));
+        kve2e::run_until(world, [&] { return !g.exists<obj_waiting>() && g.exists<obj_go_to_map>(); }))
+        << "level " << gs().lvl << "\n"
+        << client.http.log();
     EXPECT_EQ(gs().lvl, 4);
     EXPECT_EQ(gs().money, 3456);
     EXPECT_TRUE(g.exists<obj_learning>());
