@@ -104,8 +104,9 @@ struct Session : Client {
         world.tap(320, 280);
         if (!until([&] { return g.exists<kv::obj_GoToBattle>() && http.reply_from("getPlayerVillage.php"); }))
             return false;
-        // The page's buttons follow the download.
-        return until([&] { return page_ready(); });
+        // The page's buttons follow the download; the start screen's unanswered guest upload could still
+        // land after the upload the test makes next.
+        return until([&] { return page_ready() && http.in_flight() == 0; });
     }
     // The warrior's name and a level, stored on the server; the main page is then built anew for that
     // level, as after the battles that would have brought it. From the map's level that page takes the
