@@ -10,6 +10,7 @@ namespace kv {
 namespace {
 
 constexpr eng::Colour kGround = eng::make_colour(46, 74, 46);
+constexpr const char* kGroundSprite = "spr_map_ground";
 
 // The rally points and houses stand where the server puts them once it has answered; placed here in
 // region order, four rally points to a region, the houses last region first.
@@ -41,6 +42,12 @@ void add_map_room(eng::Game& g) {
     r.width = kMapRoomW;
     r.height = kMapRoomH;
     r.colour = kGround;
+    // Grass tiled over the room; the ground colour shows where the art was not made.
+    eng::Background& grass = r.backgrounds[0];
+    grass.image = g.assets().sprite(kGroundSprite);
+    grass.visible = grass.image >= 0;
+    grass.tile_h = grass.tile_v = true;
+    grass.stretch = false;
     r.views_enabled = true;
     r.views[0] = entry_view(kEntryViewW / 2, kEntryViewH / 2);
     // The controller first: the Back key reaches it before an open dialog's CANCEL lets go of the lock.

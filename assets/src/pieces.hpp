@@ -296,15 +296,16 @@ inline Canvas page_arrow(const Size& s, const Loader& l) {
     return c;
 }
 
-// A rally point's flag on its pole, one frame a colour: grey for no alliance, then Blue, Red, Green,
-// Purple and Orange.
+// The alliances' colours on the map, by alliance number from 1: Blue, Red, Green, Purple, Orange.
+inline constexpr unsigned kAllianceColours[5] = {0x2E5BD0, 0xD03030, 0x30A040, 0x8A3AB0, 0xF09020};
+
+// A rally point's flag on its pole, one frame a colour: grey for no alliance, then the alliances'.
 inline Canvas rally_flag(const Size& s, const Loader&) {
-    const unsigned cloth[6] = {0xA0A0A0, 0x2E5BD0, 0xD03030, 0x30A040, 0x8A3AB0, 0xF09020};
     Canvas c(s.w * s.frames, s.h);
     for (int k = 0; k < s.frames; ++k) {
         const double o = k * s.w, pole = o + s.w * 0.2;
         c.line(pole, 1, pole, s.h - 1, 2, rgb(0x5A4028));
-        C body = rgb(cloth[k % 6]);
+        C body = rgb(k % 6 == 0 ? 0xA0A0A0 : kAllianceColours[k % 6 - 1]);
         c.poly({{pole + 1, 2},
                 {o + s.w - 2, 4},
                 {o + s.w - 5, s.h * 0.35},
@@ -334,6 +335,112 @@ inline Canvas monster_castle(const Size& s, const Loader&) {
     }
     c.round_rect(w * 0.40, h * 0.62, w * 0.60, h * 0.95, w * 0.1, rgb(0xA02818), rgb(0x300808));
     return c;
+}
+
+inline std::vector<std::pair<double, double>> oval(double cx, double cy, double rx, double ry) {
+    std::vector<std::pair<double, double>> p;
+    for (int i = 0; i < 48; ++i)
+        p.push_back({cx + rx * std::cos(i * M_PI / 24), cy + ry * std::sin(i * M_PI / 24)});
+    return p;
+}
+
+// A village slot on the world map, one frame a state: neutral, the player's own, protected, then the
+// alliances'. The state's colour is the ground the houses stand on and a pennant over their roofs, big
+// enough to read with the map zoomed out; the protected slot also carries a shield.
+inline Canvas map_village(const Size& s, const Loader& l) {
+    const unsigned own[3] = {0x8A8478, 0xFFE23A, 0xE8F0FF};
+    Canvas c(s.w * s.frames, s.h);
+    Canvas pic(1, 1);
+    const bool has_pic =
+        l("data/core/images/terrain/village/human.png", &pic) && !art::content_bounds(pic).empty();
+    for (int k = 0; k < s.frames; ++k) {
+        const double o = k * s.w, cx = o + s.w / 2.0, cy = s.h * 0.64;
+        const C col = rgb(k < 3 ? own[k] : kAllianceColours[(k - 3) % 5]);
+        c.poly(oval(cx + 1, cy + 2, s.w * 0.47, s.h * 0.3), rgb(0x000000, 0.45));
+        c.poly(oval(cx, cy, s.w * 0.47, s.h * 0.3), darker(col, 0.3));
+        c.poly(oval(cx, cy - 1, s.w * 0.42, s.h * 0.25), col);
+        if (has_pic) {
+            art::Bounds b = art::content_bounds(pic);
+            double scale = s.w * 0.82 / (b.x1 - b.x0 + 1);
+            Canvas one(s.w, s.h);
+            draw_scaled(one, pic, s.w / 2.0 - (b.x0 + b.x1 + 1) / 2.0 * scale,
+                        s.h * 0.84 - (b.y1 + 1) * scale, scale);
+            c.paste(one, int(o), 0);
+        } else {
+            c.round_rect(cx - s.w * 0.22, s.h * 0.36, cx + s.w * 0.22, s.h * 0.7, 3, rgb(0xB08050),
+                         rgb(0x805030));
+        }
+        if (k == 0) continue;
+        // The pennant on its pole, to the right of the roofs.
+        const double pole = o + s.w * 0.8;
+        c.line(pole, 2, pole, s.h * 0.58, 2.5, rgb(0x4A3420));
+        c.poly({{pole + 1, 3}, {o + s.w - 1.0, s.h * 0.12}, {pole + 1, s.h * 0.26}}, col);
+        c.line(pole + 1, 3, o + s.w - 1.0, s.h * 0.12, 1, darker(col, 0.4));
+        if (k == 2) {
+            const double x = o + s.w * 0.2, y = s.h * 0.06, w = s.w * 0.22, h = s.h * 0.28;
+            std::vector<std::pair<double, double>> shield = {
+                {x, y}, {x + w, y}, {x + w, y + h * 0.55}, {x + w / 2, y + h}, {x, y + h * 0.55}};
+            c.poly(shield, rgb(0x203060));
+            std::vector<std::pair<double, double>> face;
+            for (auto [px, py] : shield)
+                face.push_back(
+                    {x + w / 2 + (px - x - w / 2) * 0.75, y + h * 0.44 + (py - y - h * 0.44) * 0.75});
+            c.poly(face, rgb(0x5A8AE0));
+        }
+    }
+    return c;
+}
+
+// The world map's back button: a square one with an arrow over the word, the others' colour.
+inline Canvas map_back(const Size& s, const Loader& l) {
+    Canvas c = buttons(0x806040, "")(s, l);
+    for (int k = 0; k < s.frames; ++k) {
+        const double o = k * s.w, d = k % 2, cy = s.h * 0.38 + d;
+        c.poly({{o + s.w * 0.22, cy},
+                {o + s.w * 0.46, cy - s.h * 0.2},
+                {o + s.w * 0.46, cy - s.h * 0.08},
+                {o + s.w * 0.76, cy - s.h * 0.08},
+                {o + s.w * 0.76, cy + s.h * 0.08},
+                {o + s.w * 0.46, cy + s.h * 0.08},
+                {o + s.w * 0.46, cy + s.h * 0.2}},
+               kInk);
+        if (TTF_Font* f = F(std::max(9, s.h / 5))) {
+            c.label(f, "BACK", o + (s.w - 2) / 2.0, s.h * 0.74 + d, kInk);
+            TTF_CloseFont(f);
+        }
+    }
+    return c;
+}
+
+// A tile of the world map's grass that repeats without seams: hexes laid in columns that wrap around its
+// edges (it is as wide as an even number of columns and as high as a whole number of rows).
+inline Piece map_ground(std::vector<std::string> tiles) {
+    return [=](const Size& s, const Loader& l) {
+        Canvas c(s.w, s.h);
+        c.round_rect(0, 0, s.w, s.h, 0, rgb(0x4A6A34), rgb(0x4A6A34));
+        std::vector<Canvas> ts;
+        for (const auto& t : tiles) {
+            Canvas one(1, 1);
+            if (l(t, &one)) ts.push_back(std::move(one));
+        }
+        if (ts.empty()) return c;
+        const int cols = s.w / 54, rows = s.h / 72;
+        for (int col = 0; col < cols; ++col)
+            for (int row = 0; row < rows; ++row) {
+                const Canvas& t = ts[size_t(col * 5 + row * 3) % ts.size()];
+                const int x0 = col * 54 - 36, y0 = row * 72 - 36 + (col % 2) * 36;
+                for (int py = 0; py < t.h; ++py)
+                    for (int px = 0; px < t.w; ++px) {
+                        const double* p = &t.px[(size_t(py) * t.w + px) * 4];
+                        if (p[3] > 0)
+                            c.blend(((x0 + px) % s.w + s.w) % s.w, ((y0 + py) % s.h + s.h) % s.h,
+                                    {p[0], p[1], p[2], 1}, p[3]);
+                    }
+            }
+        // A shade darker, so the slots' colours and the map's texts stand out on it.
+        c.round_rect(0, 0, s.w, s.h, 0, rgb(0x000000, 0.22), rgb(0x000000, 0.22));
+        return c;
+    };
 }
 
 // A dark panel with a gold rim, for dialogs: light text reads on it.
@@ -603,6 +710,10 @@ inline std::map<std::string, Piece> all() {
         {"coin", coin},
         {"rally_flag", rally_flag},
         {"monster_castle", monster_castle},
+        {"map_village", map_village},
+        {"map_back", map_back},
+        {"map_ground",
+         map_ground({grass + "green.png", grass + "green2.png", grass + "green3.png", grass + "green4.png"})},
         {"panel", panel},
         {"light_panel", light_panel},
         {"page_arrow", page_arrow},

@@ -294,5 +294,63 @@ TEST(ArtPieces, EachDrawnSpriteFillsItsStrip) {
     TTF_Quit();
 }
 
+// The village slot's frames stay apart by colour however the house picture looks: neutral, own,
+// protected and each alliance are told by the ground and pennant.
+TEST(ArtPieces, MapVillageFramesTellTheirStatesApart) {
+    ASSERT_EQ(TTF_Init(), 0);
+    pieces::Loader house = [](const std::string&, Canvas* out) {
+        *out = Canvas(72, 72);
+        out->round_rect(14, 20, 58, 60, 2, rgb(0x907050), rgb(0x604030));
+        return true;
+    };
+    const pieces::Size size{96, 96, 8};
+    Canvas c = pieces::all().at("map_village")(size, house);
+    // Averaged over the pixels that change from frame to frame (the house is the same in all).
+    auto px = [&](int k, int x, int y) { return at(c, k * size.w + x, y); };
+    std::vector<C> means(size_t(size.frames), C{0, 0, 0, 0});
+    for (int y = 0; y < size.h; ++y)
+        for (int x = 0; x < size.w; ++x) {
+            bool changes = false;
+            for (int k = 1; k < size.frames && !changes; ++k)
+                for (int i = 0; i < 4; ++i)
+                    changes = changes || std::abs(px(k, x, y)[i] - px(0, x, y)[i]) > 0.01;
+            if (!changes) continue;
+            for (int k = 0; k < size.frames; ++k) {
+                const double* p = px(k, x, y);
+                C& m = means[size_t(k)];
+                m.r += p[0] * p[3], m.g += p[1] * p[3], m.b += p[2] * p[3], m.a += p[3];
+            }
+        }
+    for (C& m : means) m = {m.r / m.a, m.g / m.a, m.b / m.a, 1};
+    for (int i = 0; i < size.frames; ++i)
+        for (int j = i + 1; j < size.frames; ++j) {
+            double d = std::hypot(means[i].r - means[j].r, means[i].g - means[j].g, means[i].b - means[j].b);
+            EXPECT_GT(d, 0.12) << "frames " << i << " and " << j;
+        }
+    TTF_Quit();
+}
+
+// The map's grass covers its tile and repeats without a seam: the tile laid twice each way is the same
+// as the ground laid at twice the size.
+TEST(ArtPieces, MapGroundRepeatsWithoutSeamsOrGaps) {
+    pieces::Loader hex = [](const std::string&, Canvas* out) {
+        *out = Canvas(72, 72);
+        for (int y = 0; y < 72; ++y)
+            for (int x = 0; x < 72; ++x) {
+                double cx = x + 0.5, cy = y + 0.5, dx = std::abs(cx - 36), dy = std::abs(cy - 36);
+                if (dx <= 18 + (36 - dy) / 2) out->blend(x, y, {x / 72.0, y / 72.0, 0.5, 1});
+            }
+        return true;
+    };
+    const auto ground = pieces::all().at("map_ground");
+    Canvas tile = ground({432, 288, 1}, hex), twice = ground({864, 576, 1}, hex);
+    for (int y = 0; y < twice.h; ++y)
+        for (int x = 0; x < twice.w; ++x) {
+            const double *a = at(twice, x, y), *b = at(tile, x % tile.w, y % tile.h);
+            ASSERT_NEAR(b[3], 1, 1e-9) << x % tile.w << "," << y % tile.h;
+            for (int k = 0; k < 3; ++k) ASSERT_NEAR(a[k], b[k], 1e-9) << x << "," << y;
+        }
+}
+
 }  // namespace
 }  // namespace art
