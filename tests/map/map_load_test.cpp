@@ -2,6 +2,7 @@
 // the close-up on the current village, failures and their retries, the back paths and the status texts.
 #include <gtest/gtest.h>
 
+#include "core/assets_ids.hpp"
 #include "core/game_state.hpp"
 #include "core/obj_q.hpp"
 #include "core/obj_waiting.hpp"
@@ -268,6 +269,17 @@ TEST_F(MapLoad, DesktopCameraZoomsAndDragsTheView) {
     w.world.release(236, 200);
     w.run(1);
     EXPECT_TRUE(w.on_map());
+}
+
+// The grass is a tile of the content's sprites repeated both ways, not one picture stretched over 8000
+// by 6000.
+TEST_F(MapLoad, TheMapLiesOnTiledGrass) {
+    w.enter_map();
+    const eng::Background& b = g.background(0);
+    EXPECT_TRUE(b.visible);
+    EXPECT_EQ(b.image, spr("spr_map_ground"));
+    EXPECT_GE(b.image, 0);
+    EXPECT_TRUE(b.tile_h && b.tile_v);
 }
 
 TEST_F(MapLoad, TheRallyPointLoaderFillsThePointsItNamesAndGoes) {
