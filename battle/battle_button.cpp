@@ -16,7 +16,7 @@ void BattleButton::look(const char* sprite, const char* label) {
 
 void BattleButton::on_draw() {
     draw_self();
-    draw_placeholder_label(*this, label_);
+    label_artless_button(*this, label_);
 }
 
 void BattleButton::on_press() {

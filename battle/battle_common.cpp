@@ -24,7 +24,7 @@ eng::Colour shield_tint() {
     return gs().shield == 100 ? eng::make_colour(128, 0, 0) : eng::c_white;
 }
 
-void draw_placeholder_label(const eng::Instance& button, const char* label) {
+void label_artless_button(const eng::Instance& button, const char* label) {
     const eng::SpriteInfo* s = button.game().assets().sprite_info(button.sprite_index);
     if (!s || !s->file.empty()) return;
     double cx = button.x - s->origin_x + s->width / 2.0, cy = button.y - s->origin_y + s->height / 2.0;

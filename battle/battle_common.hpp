@@ -24,8 +24,8 @@ bool in_main_village();
 // The hero's look: dark red with the full shield, plain otherwise.
 eng::Colour shield_tint();
 
-// Until the art is drawn, a button's stand-in image carries its name.
-void draw_placeholder_label(const eng::Instance& button, const char* label);
+// Without the built art a button is a plain box (README); its name then tells it apart.
+void label_artless_button(const eng::Instance& button, const char* label);
 
 // A number as the panels show it: whole numbers without decimals.
 std::string number_text(double v);

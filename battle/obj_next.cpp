@@ -60,7 +60,7 @@ void obj_next::on_release() {
 
 void obj_next::on_draw() {
     draw_self();
-    draw_placeholder_label(*this, "CONTINUE");
+    label_artless_button(*this, "CONTINUE");
 }
 
 void obj_next::leave() {

@@ -59,7 +59,7 @@ void obj_power::on_release() {
 
 void obj_power::on_draw() {
     draw_self();
-    draw_placeholder_label(*this, "SHOOT");
+    label_artless_button(*this, "SHOOT");
     if (!game().exists<obj_archer>() || gs().arrow_left <= 0) return;
     double p = gs().p;
     eng::draw_set_alpha(1);

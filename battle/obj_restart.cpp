@@ -36,7 +36,7 @@ void obj_restart::on_release() {
 
 void obj_restart::on_draw() {
     draw_self();
-    draw_placeholder_label(*this, "RESTART");
+    label_artless_button(*this, "RESTART");
     eng::draw_set_font(font(kGameFont));
     eng::draw_set_alpha(1);
     eng::draw_set_colour(eng::c_white);

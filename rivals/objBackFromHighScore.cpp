@@ -56,7 +56,7 @@ void objBackFromHighScore::on_key_press(eng::Key k) {
 
 void objBackFromHighScore::on_draw() {
     draw_self();
-    draw_placeholder_label(*this, "BACK");
+    label_artless_button(*this, "BACK");
 }
 
 }  // namespace kv

@@ -100,7 +100,7 @@ void obj_alliance_ranking::on_release() {
 
 void obj_alliance_ranking::on_draw() {
     draw_self();
-    draw_placeholder_label(*this, "RANKINGS");
+    label_artless_button(*this, "RANKINGS");
 }
 
 }  // namespace kv

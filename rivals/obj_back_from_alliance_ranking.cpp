@@ -28,7 +28,7 @@ void obj_back_from_alliance_ranking::on_key_press(eng::Key k) {
 
 void obj_back_from_alliance_ranking::on_draw() {
     draw_self();
-    draw_placeholder_label(*this, "BACK");
+    label_artless_button(*this, "BACK");
 }
 
 }  // namespace kv

@@ -52,7 +52,7 @@ void obj_declareWar::on_http(const eng::HttpReply& r) {
 
 void obj_declareWar::on_draw() {
     draw_self();
-    draw_placeholder_label(*this, "WAR");
+    label_artless_button(*this, "WAR");
 }
 
 }  // namespace kv

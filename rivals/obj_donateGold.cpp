@@ -20,7 +20,7 @@ void obj_donateGold::on_release() {
 
 void obj_donateGold::on_draw() {
     draw_self();
-    draw_placeholder_label(*this, "DONATE");
+    label_artless_button(*this, "DONATE");
 }
 
 }  // namespace kv

@@ -22,7 +22,7 @@ void obj_goToMyAlliance::on_release() {
 
 void obj_goToMyAlliance::on_draw() {
     draw_self();
-    draw_placeholder_label(*this, "MY ALLIANCE");
+    label_artless_button(*this, "MY ALLIANCE");
 }
 
 }  // namespace kv

@@ -29,7 +29,7 @@ namespace kv {
 
 void obj_highscore::on_draw() {
     PlayerRanking::on_draw();
-    draw_placeholder_label(*this, image_index == kPage1Frame ? "PAGE 1 / 2" : "PAGE 2 / 2");
+    label_artless_button(*this, image_index == kPage1Frame ? "PAGE 1 / 2" : "PAGE 2 / 2");
 }
 
 }  // namespace kv

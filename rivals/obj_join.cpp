@@ -40,7 +40,7 @@ void obj_join::on_release() {
 
 void obj_join::on_draw() {
     draw_self();
-    draw_placeholder_label(*this, "JOIN");
+    label_artless_button(*this, "JOIN");
 }
 
 }  // namespace kv

@@ -19,7 +19,7 @@ void obj_leave::on_release() {
 
 void obj_leave::on_draw() {
     draw_self();
-    draw_placeholder_label(*this, "LEAVE");
+    label_artless_button(*this, "LEAVE");
 }
 
 }  // namespace kv

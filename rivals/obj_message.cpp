@@ -60,7 +60,7 @@ void obj_message::on_draw() {
     draw_self();
     eng::Game& g = game();
     const bool in_conversation = g.exists<obj_get_messages>();
-    draw_placeholder_label(*this, in_conversation ? "SEND" : "MESSAGE");
+    label_artless_button(*this, in_conversation ? "SEND" : "MESSAGE");
     if (!in_conversation) return;
     eng::draw_set_font(font(kGameFont));
     eng::draw_set_alpha(1);

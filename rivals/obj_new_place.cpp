@@ -51,7 +51,7 @@ void obj_new_place::on_http(const eng::HttpReply& r) {
 
 void obj_new_place::on_draw() {
     draw_self();
-    draw_placeholder_label(*this, "+1");
+    label_artless_button(*this, "+1");
 }
 
 }  // namespace kv

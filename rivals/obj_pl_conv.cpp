@@ -38,7 +38,7 @@ void obj_pl_conv::on_release() {
 
 void obj_pl_conv::on_draw() {
     draw_self();
-    draw_placeholder_label(*this, "OPEN");
+    label_artless_button(*this, "OPEN");
 }
 
 }  // namespace kv

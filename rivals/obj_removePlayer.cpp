@@ -24,7 +24,7 @@ void obj_removePlayer::on_release() {
 
 void obj_removePlayer::on_draw() {
     draw_self();
-    draw_placeholder_label(*this, "X");
+    label_artless_button(*this, "X");
 }
 
 }  // namespace kv

@@ -34,7 +34,7 @@ void obj_send_alliance_msg::on_timer(int k) {
 
 void obj_send_alliance_msg::on_draw() {
     draw_self();
-    draw_placeholder_label(*this, "SEND");
+    label_artless_button(*this, "SEND");
     if (!game().exists<obj_get_alliance_msg>()) return;
     eng::draw_set_font(font(kGameFont));
     eng::draw_set_alpha(1);

@@ -21,7 +21,7 @@ void obj_withdrawGold::on_release() {
 
 void obj_withdrawGold::on_draw() {
     draw_self();
-    draw_placeholder_label(*this, "WITHDRAW");
+    label_artless_button(*this, "WITHDRAW");
 }
 
 }  // namespace kv

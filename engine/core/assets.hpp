@@ -16,7 +16,7 @@ struct SpriteInfo {
     double origin_x = 0, origin_y = 0;
     Rect box;                // hit box in sprite pixels, relative to the top-left corner
     std::string file;        // image under assets/, empty: drawn from shapes
-    Colour colour = c_gray;  // placeholder colour when drawn from shapes
+    Colour colour = c_gray;  // colour of the box drawn when the art is missing
     bool captured = false;   // made from a captured frame at run time
     int capture_slot = -1;   // back-end handle of the captured picture
 };
@@ -24,7 +24,7 @@ struct SpriteInfo {
 struct SoundInfo {
     std::string name;
     int number = -1;   // the game's number for it, -1 none
-    std::string file;  // under assets/, empty: a generated placeholder tone
+    std::string file;  // under assets/, empty: a generated fallback tone
     bool music = false;
 };
 

@@ -35,7 +35,7 @@ class SdlAudio : public Audio {
     int channel_count() const;
     int voices(int sound) const;  // voices of that sound still sounding (paused ones count)
 
-    // A placeholder tone as a mono 16-bit WAV file in memory: a short blip, or a soft loop for music.
+    // A fallback tone as a mono 16-bit WAV file in memory: a short blip, or a soft loop for music.
     static std::vector<unsigned char> make_tone_wav(int seed, bool music, int rate = 22050);
 
   private:
