@@ -142,6 +142,9 @@ struct HttpFront::Impl {
         std::uint64_t next_gen = 1;
         std::mutex done_mu;
         std::vector<Done> done;
+        // Connections another loop accepted for this one (under done_mu), and how many it holds.
+        std::vector<std::pair<int, std::string>> handed;
+        std::atomic<int> held{0};
         std::thread thread;
 
         explicit Loop(Impl& f) : front(f) {
@@ -151,6 +154,7 @@ struct HttpFront::Impl {
         }
         ~Loop() {
             for (auto& [fd, c] : conns) ::close(fd);
+            for (auto& [fd, addr] : handed) ::close(fd);
             ::close(wake_fd);
             ::close(epoll_fd);
         }
@@ -181,7 +185,29 @@ struct HttpFront::Impl {
             epoll_ctl(epoll_fd, EPOLL_CTL_DEL, fd, nullptr);
             ::close(fd);
             conns.erase(it);
+            --held;
             --front.open_connections;
+        }
+
+        void take(int fd, std::string addr) {
+            auto c = std::make_unique<Conn>(front.settings.limits);
+            c->fd = fd;
+            c->gen = next_gen++;
+            c->addr = std::move(addr);
+            c->deadline = now_ms() + front.settings.idle_ms;
+            add(fd, EPOLLIN);
+            conns.emplace(fd, std::move(c));
+        }
+
+        // A loop answers its connections one request at a time, and a write waits for its commit:
+        // two busy connections on one loop wait for each other while another loop idles. So a new
+        // connection goes to the loop that holds the fewest.
+        Loop& least_held() {
+            Loop* best = this;
+            for (auto& l : front.loops)
+                if (l->held.load(std::memory_order_relaxed) < best->held.load(std::memory_order_relaxed))
+                    best = l.get();
+            return *best;
         }
 
         void accept_all() {
@@ -198,13 +224,19 @@ struct HttpFront::Impl {
                 ++front.open_connections;
                 int yes = 1;
                 ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-                auto c = std::make_unique<Conn>(front.settings.limits);
-                c->fd = fd;
-                c->gen = next_gen++;
-                c->addr = address_of(ss);
-                c->deadline = now_ms() + front.settings.idle_ms;
-                add(fd, EPOLLIN);
-                conns.emplace(fd, std::move(c));
+                Loop& to = least_held();
+                ++to.held;
+                if (&to == this) {
+                    take(fd, address_of(ss));
+                } else {
+                    bool first;
+                    {
+                        std::lock_guard lock(to.done_mu);
+                        first = to.done.empty() && to.handed.empty();
+                        to.handed.emplace_back(fd, address_of(ss));
+                    }
+                    if (first) to.wake();
+                }
                 // Take one at a time, so that the loops share a crowd arriving at once.
                 return;
             }
@@ -327,10 +359,13 @@ struct HttpFront::Impl {
 
         void on_done() {
             std::vector<Done> ready;
+            std::vector<std::pair<int, std::string>> arrived;
             {
                 std::lock_guard lock(done_mu);
                 ready.swap(done);
+                arrived.swap(handed);
             }
+            for (auto& [fd, addr] : arrived) take(fd, std::move(addr));
             for (Done& d : ready) {
                 auto it = conns.find(d.fd);
                 if (it == conns.end() || it->second->gen != d.gen) continue;

@@ -1,12 +1,17 @@
 // The HTTP front: framing read one way only, bodies capped before they are kept, and slow or idle
 // connections that never hold up anybody else.
+#include "server/http/http_front.hpp"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -301,6 +306,59 @@ TEST_F(CrowdedFront, NormalRequestsAreAnsweredWhileFiveHundredSlowConnectionsAre
         EXPECT_TRUE(res->body.starts_with(R"({"resp":"OK")"));
     }
     EXPECT_EQ(get("/ip").body, "127.0.0.1");
+}
+
+// A loop answers one request at a time, so connections that wait (on a commit, say) must not share a
+// loop with others while loops are free: every new connection goes to the loop holding the fewest.
+TEST(FrontLoops, ConnectionsHeldInAHandlerDoNotHoldUpANewOneWhileALoopIsFree) {
+    constexpr int kLoops = 4;
+    std::mutex mu;
+    std::condition_variable cv;
+    bool released = false;
+    std::atomic<int> held{0};
+    kvs::HttpFrontSettings s;
+    s.loops = kLoops;
+    kvs::HttpFront front(s, [&](const kvs::HttpRequest& req) {
+        if (req.path == "/hold") {
+            ++held;
+            std::unique_lock lock(mu);
+            cv.wait_for(lock, std::chrono::seconds(30), [&] { return released; });
+        }
+        return kvs::HttpResponse{200, req.path, ""};
+    });
+    ASSERT_TRUE(front.bind("127.0.0.1", 0));
+    std::thread serving([&] { front.run(); });
+    auto release = [&] {
+        {
+            std::lock_guard lock(mu);
+            released = true;
+        }
+        cv.notify_all();
+    };
+
+    std::vector<std::unique_ptr<RawConn>> holding;
+    for (int i = 0; i < kLoops - 1; ++i) {
+        holding.push_back(std::make_unique<RawConn>(front.port()));
+        holding.back()->send("GET /hold HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n");
+    }
+    // Each on a loop of its own: all three reach the handler.
+    for (int i = 0; i < 500 && held < kLoops - 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(held, kLoops - 1);
+
+    RawConn newcomer(front.port());
+    newcomer.send("GET /now HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n");
+    const std::string reply = newcomer.read_all();
+    {
+        std::lock_guard lock(mu);
+        EXPECT_FALSE(released) << "answered only after the others were let go";
+    }
+    EXPECT_TRUE(reply.ends_with("\r\n\r\n/now")) << reply;
+
+    release();
+    for (auto& c : holding) EXPECT_TRUE(c->read_all().ends_with("/hold"));
+    front.stop();
+    serving.join();
 }
 
 }  // namespace
