@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -472,6 +473,38 @@ class SqliteTx : public StorageTx {
         return out;
     }
     void put_village(const VillageRecord& v) override {
+        const bool holdable = v.vn >= 1 && v.vn < kHeldVillages;
+        const auto before = noted_ && holdable
+                                ? seen<std::optional<VillageRecord>>(v.player_id, village_of(v.vn))
+                                : std::nullopt;
+        if (noted_) {
+            PlayerChanges& p = noted_->of(v.player_id);
+            if (holdable) {
+                // The count on the map stays when the village was known and stays on or off it.
+                if (!before || (*before && (*before)->slot > 0) != (v.slot > 0)) p.on_map.forget();
+                p.villages[static_cast<std::size_t>(v.vn)].know(v);
+            } else {
+                p.on_map.forget();
+            }
+        }
+        RowChanges::Noting n(noted_);
+        // The common write, an upload to a village known to stand where it stood: a plain update that
+        // leaves the slot and its index alone.
+        if (before && *before && (*before)->slot == v.slot) {
+            Stmt s(c_,
+                   "UPDATE villages SET gold = ?3, pop = ?4, sp = ?5, wall = ?6, tower = ?7, level = ?8, "
+                   "house = ?9, pitch = ?10, goldmine = ?11, mine_ms = ?12, pop_ms = ?13, upkeep_ms = ?14, "
+                   "x = ?15, y = ?16, vers = ?17, ip = ?18, updated_ms = ?19, dl_gold = ?20, dl_popsp = ?21, "
+                   "colonised_ms = ?22 WHERE player_id = ?1 AND vn = ?2");
+            s.bind(1, v.player_id).bind(2, v.vn);
+            const std::int64_t f[] = {v.gold,  v.pop,      v.sp,      v.wall,   v.tower,     v.level, v.house,
+                                      v.pitch, v.goldmine, v.mine_ms, v.pop_ms, v.upkeep_ms, v.x,     v.y};
+            for (int i = 0; i < 14; ++i) s.bind(3 + i, f[i]);
+            s.bind(17, v.vers).bind(18, v.ip).bind(19, v.updated_ms);
+            s.bind(20, v.dl_gold).bind(21, v.dl_popsp).bind(22, v.colonised_ms);
+            s.run();
+            if (sqlite3_changes(c_.db()) == 1) return;
+        }
         Stmt s(
             c_,
             "INSERT INTO villages (player_id, vn, gold, pop, sp, wall, tower, level, house, pitch, goldmine, "
@@ -490,18 +523,6 @@ class SqliteTx : public StorageTx {
         for (int i = 0; i < 15; ++i) s.bind(3 + i, f[i]);
         s.bind(18, v.vers).bind(19, v.ip).bind(20, v.updated_ms);
         s.bind(21, v.dl_gold).bind(22, v.dl_popsp).bind(23, v.colonised_ms);
-        if (noted_) {
-            PlayerChanges& p = noted_->of(v.player_id);
-            if (v.vn >= 1 && v.vn < kHeldVillages) {
-                auto before = seen<std::optional<VillageRecord>>(v.player_id, village_of(v.vn));
-                // The count on the map stays when the village was known and stays on or off it.
-                if (!before || (*before && (*before)->slot > 0) != (v.slot > 0)) p.on_map.forget();
-                p.villages[static_cast<std::size_t>(v.vn)].know(v);
-            } else {
-                p.on_map.forget();
-            }
-        }
-        RowChanges::Noting n(noted_);
         s.run();
     }
     int villages_on_map(std::string_view player_id) override {
@@ -1286,6 +1307,7 @@ class SqliteStorage : public Storage {
         // Only the writer commits.
         if (sync_commits) c->exec("PRAGMA synchronous=FULL");
         writer_ = std::move(c);
+        sqlite3_wal_hook(writer_->db(), &SqliteStorage::log_grew, this);
         for (int i = 0; i < connections; ++i) idle_.push_back(std::make_unique<Conn>(file_));
         checkpointer_ = std::thread([this] { checkpoints(); });
     }
@@ -1566,24 +1588,47 @@ class SqliteStorage : public Storage {
         marked_ = ok;
     }
 
-    // Copies the write-ahead log into the database every half second. Under steady traffic the log is
-    // never all copied at once, and SQLite starts it over only when it is, so it would grow for ever:
-    // once it is long, the writers pause (on write_mu_) while the pages written during the copy are
-    // copied too, and the next writer starts the log from its beginning. Neither copy waits for
-    // anybody; a reader still on an old page just leaves the rest for the next round.
+    // After every commit of the writer: a log grown long asks for a checkpoint at once, so that it is
+    // started over while its pages are still in the page cache; a log that outgrows the cache costs
+    // every commit new pages, and one cut back by journal_size_limit costs them again.
+    static int log_grew(void* self, sqlite3*, const char*, int pages) {
+        auto& s = *static_cast<SqliteStorage*>(self);
+        if (pages >= kRestartLog && !s.log_long_.exchange(true)) {
+            { std::lock_guard lock(s.stop_mu_); }
+            s.stop_cv_.notify_all();
+        }
+        return SQLITE_OK;
+    }
+
+    // Copies the write-ahead log into the database every half second, and as soon as it holds
+    // kRestartLog pages. Under steady traffic the log is never all copied at once, and SQLite starts
+    // it over only when it is, so it would grow for ever: once it is long, the writers pause (on
+    // write_mu_) while the pages written during the copy are copied too, and the next writer starts
+    // the log from its beginning. Neither copy waits for anybody; a reader still on an old page just
+    // leaves the rest for the next round.
     void checkpoints() {
-        constexpr int kLongLog = 4096;  // pages, 16 MiB
         try {
             Conn c(file_);
             std::unique_lock lock(stop_mu_);
-            while (!stop_cv_.wait_for(lock, std::chrono::milliseconds(500), [&] { return stop_; })) {
+            while (true) {
+                // Spaced a little: a log that a reader keeps from starting over asks after every commit.
+                stop_cv_.wait_for(lock, std::chrono::milliseconds(10), [&] { return stop_; });
+                stop_cv_.wait_for(lock, std::chrono::milliseconds(490),
+                                  [&] { return stop_ || log_long_.load(); });
+                if (stop_) break;
+                lock.unlock();
                 mark_if_players(c);
                 int log = 0, copied = 0;
                 sqlite3_wal_checkpoint_v2(c.db(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &copied);
-                if (log < kLongLog) continue;
-                std::lock_guard writers(write_mu_);
-                sqlite3_wal_checkpoint_v2(c.db(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+                if (log >= kRestartLog) {
+                    std::lock_guard writers(write_mu_);
+                    sqlite3_wal_checkpoint_v2(c.db(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+                }
+                // Cleared after the copy: the commits during it need not ask again.
+                log_long_ = false;
+                lock.lock();
             }
+            lock.unlock();
             mark_if_players(c);
             std::lock_guard writers(write_mu_);
             sqlite3_busy_timeout(c.db(), 2000);
@@ -1593,11 +1638,14 @@ class SqliteStorage : public Storage {
         }
     }
 
+    static constexpr int kRestartLog = 1024;  // pages, 4 MiB
+
     std::filesystem::path file_;
     bool marked_ = false;
     std::mutex stop_mu_;
     std::condition_variable stop_cv_;
     bool stop_ = false;
+    std::atomic<bool> log_long_{false};
     std::thread checkpointer_;
     std::mutex write_mu_;
     std::unique_ptr<Conn> writer_;  // under write_mu_
