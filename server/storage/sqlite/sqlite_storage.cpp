@@ -1594,6 +1594,7 @@ class SqliteStorage : public Storage {
     static int log_grew(void* self, sqlite3*, const char*, int pages) {
         auto& s = *static_cast<SqliteStorage*>(self);
         if (pages >= kRestartLog && !s.log_long_.exchange(true)) {
+            // Taken once, so that the checkpointer cannot miss it between its check and its wait.
             { std::lock_guard lock(s.stop_mu_); }
             s.stop_cv_.notify_all();
         }
