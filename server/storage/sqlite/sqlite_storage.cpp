@@ -488,20 +488,25 @@ class SqliteTx : public StorageTx {
             }
         }
         RowChanges::Noting n(noted_);
+        // Both statements number the columns alike; the update does not use ?15, the slot.
+        auto bind = [&](Stmt& s) {
+            s.bind(1, v.player_id).bind(2, v.vn);
+            const std::int64_t f[] = {v.gold,   v.pop,       v.sp,    v.wall,     v.tower,
+                                      v.level,  v.house,     v.pitch, v.goldmine, v.mine_ms,
+                                      v.pop_ms, v.upkeep_ms, v.slot,  v.x,        v.y};
+            for (int i = 0; i < 15; ++i) s.bind(3 + i, f[i]);
+            s.bind(18, v.vers).bind(19, v.ip).bind(20, v.updated_ms);
+            s.bind(21, v.dl_gold).bind(22, v.dl_popsp).bind(23, v.colonised_ms);
+        };
         // The common write, an upload to a village known to stand where it stood: a plain update that
         // leaves the slot and its index alone.
         if (before && *before && (*before)->slot == v.slot) {
             Stmt s(c_,
                    "UPDATE villages SET gold = ?3, pop = ?4, sp = ?5, wall = ?6, tower = ?7, level = ?8, "
                    "house = ?9, pitch = ?10, goldmine = ?11, mine_ms = ?12, pop_ms = ?13, upkeep_ms = ?14, "
-                   "x = ?15, y = ?16, vers = ?17, ip = ?18, updated_ms = ?19, dl_gold = ?20, dl_popsp = ?21, "
-                   "colonised_ms = ?22 WHERE player_id = ?1 AND vn = ?2");
-            s.bind(1, v.player_id).bind(2, v.vn);
-            const std::int64_t f[] = {v.gold,  v.pop,      v.sp,      v.wall,   v.tower,     v.level, v.house,
-                                      v.pitch, v.goldmine, v.mine_ms, v.pop_ms, v.upkeep_ms, v.x,     v.y};
-            for (int i = 0; i < 14; ++i) s.bind(3 + i, f[i]);
-            s.bind(17, v.vers).bind(18, v.ip).bind(19, v.updated_ms);
-            s.bind(20, v.dl_gold).bind(21, v.dl_popsp).bind(22, v.colonised_ms);
+                   "x = ?16, y = ?17, vers = ?18, ip = ?19, updated_ms = ?20, dl_gold = ?21, dl_popsp = ?22, "
+                   "colonised_ms = ?23 WHERE player_id = ?1 AND vn = ?2");
+            bind(s);
             s.run();
             if (sqlite3_changes(c_.db()) == 1) return;
         }
@@ -516,13 +521,7 @@ class SqliteTx : public StorageTx {
             "pitch = ?10, goldmine = ?11, mine_ms = ?12, pop_ms = ?13, upkeep_ms = ?14, slot = ?15, x = ?16, "
             "y = ?17, vers = ?18, ip = ?19, updated_ms = ?20, dl_gold = ?21, dl_popsp = ?22, "
             "colonised_ms = ?23");
-        s.bind(1, v.player_id).bind(2, v.vn);
-        const std::int64_t f[] = {v.gold,   v.pop,       v.sp,    v.wall,     v.tower,
-                                  v.level,  v.house,     v.pitch, v.goldmine, v.mine_ms,
-                                  v.pop_ms, v.upkeep_ms, v.slot,  v.x,        v.y};
-        for (int i = 0; i < 15; ++i) s.bind(3 + i, f[i]);
-        s.bind(18, v.vers).bind(19, v.ip).bind(20, v.updated_ms);
-        s.bind(21, v.dl_gold).bind(22, v.dl_popsp).bind(23, v.colonised_ms);
+        bind(s);
         s.run();
     }
     int villages_on_map(std::string_view player_id) override {
