@@ -25,12 +25,12 @@
 #include <thread>
 #include <vector>
 
-#include "bench/village_requests.hpp"
 #include "protocol/endpoints.hpp"
 #include "server/http/game_server.hpp"
 #include "server/http/identity.hpp"
 #include "tests/e2e/server_process.hpp"
 #include "tests/support/test_database.hpp"
+#include "tests/support/village_upload.hpp"
 
 namespace {
 
@@ -58,9 +58,10 @@ std::string request(const std::string& method, const std::string& path, const st
 }
 
 std::string upload_request(const Player& p, int gold) {
-    return request("POST", "/Korvandel/Player/sendVillage1Info.php", p.key,
-                   proto::build_body(proto::endpoint(Ep::sendVillage1Info),
-                                     kvbench::village1_upload(p.pid, gold), kToken));
+    return request(
+        "POST", "/Korvandel/Player/sendVillage1Info.php", p.key,
+        proto::build_body(proto::endpoint(Ep::sendVillage1Info),
+                          kvtest::village1_upload(p.pid, gold, "Lord" + p.pid.substr(0, 4)), kToken));
 }
 
 std::string download_request(const Player& p) {

@@ -25,11 +25,11 @@
 #include <thread>
 #include <vector>
 
-#include "bench/village_requests.hpp"
 #include "protocol/endpoints.hpp"
 #include "protocol/json.hpp"
 #include "server/http/game_server.hpp"
 #include "server/http/identity.hpp"
+#include "tests/support/village_upload.hpp"
 
 namespace {
 
@@ -62,7 +62,7 @@ std::string post(Ep ep, const Player& p, const std::map<std::string, std::string
 }
 
 std::string upload(const Player& p, long long gold) {
-    return post(Ep::sendVillage1Info, p, kvbench::village1_upload(p.pid, gold));
+    return post(Ep::sendVillage1Info, p, kvtest::village1_upload(p.pid, gold, "Lord" + p.pid.substr(0, 4)));
 }
 
 std::string download(const Player& p) {

@@ -19,6 +19,7 @@
 #include "server/clock.hpp"
 #include "server/http/identity.hpp"
 #include "support/test_database.hpp"
+#include "support/village_upload.hpp"
 
 namespace {
 
@@ -175,22 +176,7 @@ TEST(ServerBinary, EveryAcknowledgedUploadSurvivesAKillNine) {
     const std::string token = "kvgat3watch";
     auto upload = [&](const Player& p, long gold) {
         return proto::build_body(proto::endpoint(proto::Ep::sendVillage1Info),
-                                 {{"name", ""},
-                                  {"pid", p.pid},
-                                  {"gold", std::to_string(gold)},
-                                  {"pop1", "250"},
-                                  {"sp1", "40"},
-                                  {"w1", "1"},
-                                  {"t1", "2"},
-                                  {"level1", "8"},
-                                  {"vers", "1.1..94"},
-                                  {"ip", "127.0.0.1"},
-                                  {"house", "4"},
-                                  {"pitch", "2"},
-                                  {"arrows", "120"},
-                                  {"shield", "60"},
-                                  {"bow", "1"}},
-                                 token);
+                                 kvtest::village1_upload(p.pid, gold, ""), token);
     };
     const std::string upload_path =
         std::string(proto::kPathPrefix) + std::string(proto::endpoint(proto::Ep::sendVillage1Info).path);
